@@ -25,7 +25,8 @@ void WriteHeading(ReportWriter& Report, const char* Heading) {
 }
 
 DriverStatus SetColour(const RunState& State, const Colour& Step) {
-    return State.DriverEntryPoints.UsbDrDaqSetRGBLED(State.DeviceHandle, Step.Red, Step.Green, Step.Blue);
+    return State.DriverEntryPoints.UsbDrDaqSetRGBLED(WidenedHandle(State.DeviceHandle), Step.Red, Step.Green,
+                                                     Step.Blue);
 }
 
 // The label and the status are one statement: both become visible after the
@@ -49,7 +50,7 @@ void ExerciseOpenedUnit(RunState& State, ReportWriter& Report) {
     EndLine(Report);
 
     ShowCall(Report, "Enable RGB LED:  ", EntryPoints.UsbDrDaqEnableRGBLED != nullptr,
-             [&] { return EntryPoints.UsbDrDaqEnableRGBLED(State.DeviceHandle, 1); });
+             [&] { return EntryPoints.UsbDrDaqEnableRGBLED(WidenedHandle(State.DeviceHandle), 1); });
 
     const bool CanSetColour = EntryPoints.UsbDrDaqSetRGBLED != nullptr;
     ShowCall(Report, "Turn on RGB LED: ", CanSetColour, [&] { return SetColour(State, ColourSteps[0]); });
@@ -64,7 +65,7 @@ void ExerciseOpenedUnit(RunState& State, ReportWriter& Report) {
     }
 
     ShowCall(Report, "Close handle:    ", true,
-             [&] { return EntryPoints.UsbDrDaqCloseUnit(State.DeviceHandle); });
+             [&] { return EntryPoints.UsbDrDaqCloseUnit(WidenedHandle(State.DeviceHandle)); });
 }
 
 void ReportFailedOpen(ReportWriter& Report, DriverStatus Status) {

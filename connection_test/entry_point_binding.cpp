@@ -17,7 +17,7 @@ bool EntryPointBinding(RunState& State, ReportWriter& Report) {
 
     Bind(State, "UsbDrDaqCloseUnit", EntryPoints.UsbDrDaqCloseUnit);
     if (EntryPoints.UsbDrDaqCloseUnit == nullptr) {
-        const std::string Reason = LastErrorText();  // before anything can change it
+        const std::string_view Reason = LastErrorText();  // before anything can change it
         WriteText(Report, "Error: ");
         WriteText(Report, Reason);
         EndLine(Report);
@@ -26,7 +26,7 @@ bool EntryPointBinding(RunState& State, ReportWriter& Report) {
 
     Bind(State, "UsbDrDaqGetUnitInfo", EntryPoints.UsbDrDaqGetUnitInfo);
     if (EntryPoints.UsbDrDaqGetUnitInfo == nullptr) {
-        const std::string Reason = LastErrorText();
+        const std::string_view Reason = LastErrorText();
         WriteText(Report, "Proc UsbDrDaqGetUnitInfo error: ");
         WriteChar(Report, '\t');
         WriteText(Report, Reason);

@@ -4,12 +4,12 @@ namespace {
 
 // Every attempt is visible before the load starts, since a load can take a
 // while or never return.
-void AttemptLoad(RunState& State, ReportWriter& Report, std::string Text, const NativePath& Path) {
-    State.LibraryPath = std::move(Text);
+void AttemptLoad(RunState& State, ReportWriter& Report, const char* Path) {
+    State.LibraryPath = Path;
     WriteText(Report, "Loading library: ");
     WriteText(Report, State.LibraryPath);
     FlushPartial(Report);
-    State.LibraryHandle = LoadDriverLibrary(Path);
+    State.LibraryHandle = LoadDriverLibrary(State.LibraryPath);
 }
 
 void WriteLoadFailure(ReportWriter& Report) {
@@ -27,18 +27,17 @@ void WriteLoadFailure(ReportWriter& Report) {
 }  // namespace
 
 void LibrarySearch(RunState& State, ReportWriter& Report) {
-    const NativePath Argument = FirstArgument();
-    if (!Argument.empty()) {
+    const char* const Argument = FirstArgument();
+    if (Argument[0] != '\0') {
         // A path the user gave is the only one tried.
-        AttemptLoad(State, Report, TextFromNativePath(Argument), Argument);
+        AttemptLoad(State, Report, Argument);
     } else {
-        AttemptLoad(State, Report, State.LibraryPath, NativePathFromText(State.LibraryPath));
+        AttemptLoad(State, Report, State.LibraryPath);
         for (std::size_t Candidate = 1;
              Candidate < LibraryCandidates.size() && State.LibraryHandle == nullptr; ++Candidate) {
             WriteText(Report, " ... Unsuccessful!");
             EndLine(Report);
-            const std::string Path = LibraryCandidates[Candidate];
-            AttemptLoad(State, Report, Path, NativePathFromText(Path));
+            AttemptLoad(State, Report, LibraryCandidates[Candidate]);
         }
     }
 

@@ -2,8 +2,6 @@
 // copied.
 #pragma once
 
-#include <string>
-
 #include "driver/usb_drdaq.h"
 #include "platform/platform_services.h"
 
@@ -25,7 +23,9 @@ struct RunState {
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    std::string LibraryPath;  // 8-bit text, as the report shows it
+    // 8-bit text, as the report shows it: a candidate or the first argument,
+    // both kept for the whole process.
+    const char* LibraryPath = "";
     LoadedLibrary LibraryHandle = nullptr;
     ::DeviceHandle DeviceHandle = 0;  // written only by UsbDrDaqOpenUnit
     ::DriverEntryPoints DriverEntryPoints;

@@ -26,7 +26,7 @@ void ListUnitInfo(const RunState& State, ReportWriter& Report) {
         // more than a 16-bit size still writes only into this place.
         std::int32_t RequiredSize = 0;
         const DriverStatus Status =
-            GetUnitInfo(State.DeviceHandle, UnitInfoText, UnitInfoLengthToldToDriver, &RequiredSize, Index);
+            GetUnitInfo(WidenedHandle(State.DeviceHandle), UnitInfoText, UnitInfoLengthToldToDriver, &RequiredSize, Index);
         if (Status != PICO_OK) {
             continue;
         }

@@ -20,6 +20,18 @@ bool IsSubsequence(const std::string& Part, const std::string& Whole) {
     return At == Part.size();
 }
 
+template <typename Character>
+std::basic_string<Character> FirstArgumentOf(std::basic_string_view<Character> CommandLine) {
+    // One more than the line, so a write past the promised room is caught.
+    std::basic_string<Character> Argument(CommandLine.size() + 1, Character{});
+    const std::size_t Length = CopyFirstArgument(CommandLine, Argument.data());
+    if (Length > CommandLine.size() || Argument[CommandLine.size()] != Character{}) {
+        std::abort();
+    }
+    Argument.resize(Length);
+    return Argument;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {

@@ -8,13 +8,16 @@
 // argument.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
+// Copies the first argument after the program's name into Argument, which
+// has room for CommandLine.size() characters (an argument is never longer
+// than the line it comes from). Returns its length: 0 when there is none.
 template <typename Character>
-std::basic_string<Character> FirstArgumentOf(std::basic_string_view<Character> CommandLine) {
-    std::basic_string<Character> Argument;
+std::size_t CopyFirstArgument(std::basic_string_view<Character> CommandLine, Character* Argument) {
     std::size_t Position = 0;
+    std::size_t Length = 0;
     const auto IsSeparator = [](Character C) { return C >= 1 && C <= 32; };
     // Reads one argument from Position into Argument; false when none is left.
     const auto ReadArgument = [&]() {
@@ -24,7 +27,7 @@ std::basic_string<Character> FirstArgumentOf(std::basic_string_view<Character> C
         if (Position >= CommandLine.size() || CommandLine[Position] == 0) {
             return false;
         }
-        Argument.clear();
+        Length = 0;
         bool Quoted = false;
         for (; Position < CommandLine.size() && CommandLine[Position] != 0; ++Position) {
             const Character C = CommandLine[Position];
@@ -33,14 +36,14 @@ std::basic_string<Character> FirstArgumentOf(std::basic_string_view<Character> C
             } else if (!Quoted && IsSeparator(C)) {
                 break;
             } else {
-                Argument.push_back(C);
+                Argument[Length++] = C;
             }
         }
         return true;
     };
     const bool HasProgramName = ReadArgument();
     if (!HasProgramName || !ReadArgument()) {
-        return {};
+        return 0;
     }
-    return Argument;
+    return Length;
 }

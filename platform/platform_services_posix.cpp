@@ -8,6 +8,8 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #if defined(__x86_64__)
@@ -16,8 +18,12 @@ const char TargetCpuName[] = "x86_64";
 const char TargetCpuName[] = "x86";
 #elif defined(__aarch64__)
 const char TargetCpuName[] = "aarch64";
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
+// 32-bit ARM with the hard-float calling convention: the name Debian,
+// Raspberry Pi OS and their package archives give this build.
+const char TargetCpuName[] = "armhf";
 #elif defined(__arm__)
-const char TargetCpuName[] = "arm";
+const char TargetCpuName[] = "armel";
 #elif defined(__riscv) && __riscv_xlen == 64
 const char TargetCpuName[] = "riscv64";
 #else
@@ -45,64 +51,75 @@ const char* const Candidates[] = {
 int KeptArgumentCount = 0;
 char** KeptArguments = nullptr;
 
-// dlerror() hands out its text once; FindEntryPoint keeps it for
-// LastErrorText so the two calls behave like GetProcAddress and GetLastError.
-std::string LastLoaderError;
+// dlerror() hands out its text once; the loader calls keep it here, with the
+// line end a system text has, so that FindEntryPoint and LastErrorText behave
+// like GetProcAddress and GetLastError. Grown as needed and kept for the
+// process: the text names the library path, which may be long.
+char* LastLoaderError = nullptr;
+std::size_t LastLoaderErrorLength = 0;
+std::size_t LastLoaderErrorCapacity = 0;
+
+void KeepLoaderError() {
+    const char* Error = dlerror();
+    LastLoaderErrorLength = 0;
+    if (Error == nullptr) {
+        return;
+    }
+    const std::size_t Length = std::strlen(Error);
+    const std::size_t Needed = Length + 3;  // CR LF and NUL
+    if (Needed > LastLoaderErrorCapacity) {
+        char* Grown = static_cast<char*>(std::realloc(LastLoaderError, Needed));
+        if (Grown == nullptr) {
+            return;  // no room: the text is empty, the run goes on
+        }
+        LastLoaderError = Grown;
+        LastLoaderErrorCapacity = Needed;
+    }
+    std::memcpy(LastLoaderError, Error, Length);
+    std::memcpy(LastLoaderError + Length, "\r\n", 3);
+    LastLoaderErrorLength = Length + 2;
+}
 
 }  // namespace
 
 const std::span<const char* const> LibraryCandidates{Candidates};
 const char UsageLibraryPath[] = "/opt/picoscope/lib/libusbdrdaq.so";
 
-NativePath NativePathFromText(const std::string& Text) {
-    return Text;
-}
-
-std::string TextFromNativePath(const NativePath& Path) {
-    return Path;
-}
-
 void KeepProcessArguments(int Count, char** Arguments) {
     KeptArgumentCount = Count;
     KeptArguments = Arguments;
 }
 
-NativePath FirstArgument() {
+const char* FirstArgument() {
     if (KeptArgumentCount < 2 || KeptArguments == nullptr || KeptArguments[1] == nullptr) {
-        return {};
+        return "";
     }
     return KeptArguments[1];
 }
 
-LoadedLibrary LoadDriverLibrary(const NativePath& Path) {
-    void* Library = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const char* Error = dlerror();
-    LastLoaderError = Error == nullptr ? "" : Error;
+LoadedLibrary LoadDriverLibrary(const char* Path) {
+    void* Library = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
+    KeepLoaderError();
     return Library;
 }
 
 void* FindEntryPoint(LoadedLibrary Library, const char* Name) {
     dlerror();
     void* Address = dlsym(Library, Name);
-    const char* Error = dlerror();
-    LastLoaderError = Error == nullptr ? "" : Error;
+    KeepLoaderError();
     return Address;
 }
 
 bool UnloadDriverLibrary(LoadedLibrary Library) {
     const bool Released = dlclose(Library) == 0;
-    const char* Error = dlerror();
-    LastLoaderError = Error == nullptr ? "" : Error;
+    KeepLoaderError();
     return Released;
 }
 
-// The loader's text has no line end of its own; CR LF is added so the report
-// has the same shape as with the Windows system texts.
-std::string LastErrorText() {
-    if (LastLoaderError.empty()) {
-        return {};
-    }
-    return LastLoaderError + "\r\n";
+// The loader's text has no line end of its own; CR LF was added so the
+// report has the same shape as with the Windows system texts.
+std::string_view LastErrorText() {
+    return {LastLoaderError == nullptr ? "" : LastLoaderError, LastLoaderErrorLength};
 }
 
 void PauseMs(std::uint16_t Milliseconds) {

@@ -2,6 +2,9 @@
 // argument from the process's own command line.
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "command_line.h"
 #include "platform_services.h"
 
@@ -28,45 +31,74 @@ constexpr DWORD NeutralLanguage = 0x0400;  // neutral language, default sublangu
 const std::span<const char* const> LibraryCandidates{Candidates};
 const char UsageLibraryPath[] = "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll";
 
-NativePath NativePathFromText(const std::string& Text) {
-    if (Text.empty()) {
-        return {};
+namespace {
+
+// The first argument as the command line gives it (UTF-16) and in the ANSI
+// code page for the report; both kept for the process once read.
+wchar_t* ArgumentWide = nullptr;
+char* ArgumentText = nullptr;
+
+// Text in the ANSI code page, converted into new storage; null when there is
+// no room.
+wchar_t* WideFromText(const char* Text) {
+    const int Length = MultiByteToWideChar(CP_ACP, 0, Text, -1, nullptr, 0);
+    auto* Wide = static_cast<wchar_t*>(std::calloc(static_cast<std::size_t>(Length) + 1, sizeof(wchar_t)));
+    if (Wide != nullptr) {
+        MultiByteToWideChar(CP_ACP, 0, Text, -1, Wide, Length);
     }
-    const int Size = static_cast<int>(Text.size());
-    const int Length = MultiByteToWideChar(CP_ACP, 0, Text.data(), Size, nullptr, 0);
-    NativePath Path(static_cast<std::size_t>(Length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, Text.data(), Size, Path.data(), Length);
-    return Path;
+    return Wide;
 }
 
-// Characters the ANSI code page cannot hold are shown in its best-fit form,
-// as the system's own 8-bit command line would show them.
-std::string TextFromNativePath(const NativePath& Path) {
-    if (Path.empty()) {
-        return {};
+// Characters the ANSI code page cannot hold are given its best-fit form, as
+// the system's own 8-bit command line would show them.
+char* TextFromWide(const wchar_t* Wide) {
+    const int Length = WideCharToMultiByte(CP_ACP, 0, Wide, -1, nullptr, 0, nullptr, nullptr);
+    auto* Text = static_cast<char*>(std::calloc(static_cast<std::size_t>(Length) + 1, 1));
+    if (Text != nullptr) {
+        WideCharToMultiByte(CP_ACP, 0, Wide, -1, Text, Length, nullptr, nullptr);
     }
-    const int Size = static_cast<int>(Path.size());
-    const int Length = WideCharToMultiByte(CP_ACP, 0, Path.data(), Size, nullptr, 0, nullptr, nullptr);
-    std::string Text(static_cast<std::size_t>(Length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, Path.data(), Size, Text.data(), Length, nullptr, nullptr);
     return Text;
 }
 
-void KeepProcessArguments(int, char**) {}
-
-// Taken from the UTF-16 command line, so the loader opens exactly the file
-// the user named even when its name has characters outside the ANSI code
-// page.
-NativePath FirstArgument() {
+void ReadFirstArgument() {
     const wchar_t* CommandLine = GetCommandLineW();
     if (CommandLine == nullptr) {
-        return {};
+        return;
     }
-    return FirstArgumentOf(std::wstring_view(CommandLine));
+    const std::wstring_view Whole(CommandLine);
+    ArgumentWide = static_cast<wchar_t*>(std::calloc(Whole.size() + 1, sizeof(wchar_t)));
+    if (ArgumentWide == nullptr) {
+        return;
+    }
+    ArgumentWide[CopyFirstArgument(Whole, ArgumentWide)] = L'\0';
+    ArgumentText = TextFromWide(ArgumentWide);
 }
 
-LoadedLibrary LoadDriverLibrary(const NativePath& Path) {
-    return LoadLibraryW(Path.c_str());
+}  // namespace
+
+void KeepProcessArguments(int, char**) {}
+
+const char* FirstArgument() {
+    if (ArgumentText == nullptr) {
+        ReadFirstArgument();
+    }
+    return ArgumentText == nullptr ? "" : ArgumentText;
+}
+
+// The first argument is loaded by its own UTF-16 form, so the loader opens
+// exactly the file the user named even when its name has characters outside
+// the ANSI code page.
+LoadedLibrary LoadDriverLibrary(const char* Path) {
+    if (ArgumentText != nullptr && std::strcmp(Path, ArgumentText) == 0) {
+        return LoadLibraryW(ArgumentWide);
+    }
+    wchar_t* Wide = WideFromText(Path);
+    if (Wide == nullptr) {
+        return nullptr;
+    }
+    const HMODULE Library = LoadLibraryW(Wide);
+    std::free(Wide);
+    return Library;
 }
 
 void* FindEntryPoint(LoadedLibrary Library, const char* Name) {
@@ -77,12 +109,12 @@ bool UnloadDriverLibrary(LoadedLibrary Library) {
     return FreeLibrary(static_cast<HMODULE>(Library)) != 0;
 }
 
-std::string LastErrorText() {
+std::string_view LastErrorText() {
+    static char Text[ErrorTextCapacity];
     const DWORD Error = GetLastError();
-    char Text[ErrorTextCapacity];
     const DWORD Length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, Error, NeutralLanguage, Text,
                                         ErrorTextCapacity, nullptr);
-    return std::string(Text, Length < ErrorTextCapacity ? Length : 0);
+    return {Text, Length < ErrorTextCapacity ? Length : 0};
 }
 
 void PauseMs(std::uint16_t Milliseconds) {

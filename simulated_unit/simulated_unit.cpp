@@ -17,55 +17,66 @@
 //   DRDAQ_SIM_DISTURB_FPU      on load, unmask the x87 exceptions and set
 //                              53-bit precision; "pending" also leaves a
 //                              division by zero pending
+//   DRDAQ_SIM_SLOW_CALL        "load" or an entry point's name: that call
+//                              takes DRDAQ_SIM_SLOW_MS milliseconds
+//   DRDAQ_SIM_BUSY_FILE        file created when the slow call starts, so a
+//                              test knows the call is in progress
 //
 // Journal lines: t=<monotonic ns> out=<bytes of standard output, -1 when it
-// is not a file> <event> <arguments as key=value>.
-#include <algorithm>
+// is not a file> fpu=<x87 control word> fsw=<x87 status word> <event>
+// <arguments as key=value>. The x87 words read "none" on processors that
+// have no x87 unit.
+//
+// The entry points are declared here from the driver contract alone, each
+// argument as wide as a driver may declare it (the handle and every number
+// 32 bits), so the journal shows what Kelvask really passed, bits the
+// program may have left unset included.
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
 
-#include "driver/usb_drdaq.h"
 #include "unit_host.h"
 
 namespace {
 
-constexpr DriverStatus PICO_INVALID_HANDLE = 12;
-constexpr DriverStatus PICO_INFO_UNAVAILABLE = 13;
-constexpr std::size_t UnterminatedLength = 257;
+using Status = std::uint32_t;
 
-DeviceHandle OpenedHandle = 0;
+constexpr Status PicoOk = 0;
+constexpr Status PicoInvalidHandle = 12;
+constexpr Status PicoInfoUnavailable = 13;
+
+constexpr std::size_t ValueCapacity = 4096;
+constexpr std::size_t UnterminatedLength = 257;
+constexpr std::uint32_t ConfigurableItems = 61;  // DRDAQ_SIM_ITEM_0 to _60
+
+std::int32_t OpenedHandle = 0;
 bool UnitOpen = false;
 
-std::string Environment(const char* Name) {
-    bool Present = false;
-    return EnvironmentText(Name, Present);
+// A setting's value, or null when it is not set. Buffer has ValueCapacity
+// characters.
+const char* Setting(const char* Name, char* Buffer) {
+    return ReadEnvironment(Name, Buffer, ValueCapacity) ? Buffer : nullptr;
 }
 
-DriverStatus StatusFromEnvironment(const char* Name) {
-    return static_cast<DriverStatus>(std::strtoul(Environment(Name).c_str(), nullptr, 0));
+Status StatusSetting(const char* Name) {
+    char Buffer[ValueCapacity];
+    const char* Value = Setting(Name, Buffer);
+    return Value == nullptr ? PicoOk : static_cast<Status>(std::strtoul(Value, nullptr, 0));
 }
 
-std::uint16_t X87ControlWord() {
-    std::uint16_t Word = 0;
 #if defined(__i386__) || defined(__x86_64__)
-    asm volatile("fnstcw %0" : "=m"(Word));
-#endif
-    return Word;
-}
 
-std::uint16_t X87StatusWord() {
-    std::uint16_t Word = 0;
-#if defined(__i386__) || defined(__x86_64__)
-    asm volatile("fnstsw %0" : "=m"(Word));
-#endif
-    return Word;
+int FormatFloatWords(char* Text, std::size_t Capacity) {
+    std::uint16_t Control = 0;
+    std::uint16_t State = 0;
+    asm volatile("fnstcw %0" : "=m"(Control));
+    asm volatile("fnstsw %0" : "=m"(State));
+    return std::snprintf(Text, Capacity, "fpu=%04x fsw=%04x", Control, State);
 }
 
 void DisturbFloatState(bool LeavePending) {
-#if defined(__i386__) || defined(__x86_64__)
     const std::uint16_t Unmasked = 0x0240;  // 53-bit precision, nothing masked
     asm volatile("fldcw %0" : : "m"(Unmasked));
     if (LeavePending) {
@@ -77,85 +88,147 @@ void DisturbFloatState(bool LeavePending) {
         Environment[2] |= 0x0084;  // ZE and the exception summary
         asm volatile("fldenv %0" : : "m"(Environment));
     }
-#else
-    (void)LeavePending;
-#endif
 }
 
-void Journal(const std::string& Event) {
-    bool Present = false;
-    const std::string Path = EnvironmentText("DRDAQ_SIM_JOURNAL", Present);
-    if (!Present || Path.empty()) {
+#else
+
+// No x87 unit on this processor: the words do not apply, and there is
+// nothing to disturb.
+int FormatFloatWords(char* Text, std::size_t Capacity) {
+    return std::snprintf(Text, Capacity, "fpu=none fsw=none");
+}
+
+void DisturbFloatState(bool) {}
+
+#endif
+
+__attribute__((format(printf, 1, 2))) void Journal(const char* Format, ...) {
+    char Path[ValueCapacity];
+    if (Setting("DRDAQ_SIM_JOURNAL", Path) == nullptr || Path[0] == '\0') {
         return;
     }
-    char Prefix[96];
-    std::snprintf(Prefix, sizeof Prefix, "t=%llu out=%lld fpu=%04x fsw=%04x ",
-                  static_cast<unsigned long long>(MonotonicNanoseconds()), ReportBytesSoFar(),
-                  X87ControlWord(), X87StatusWord());
-    std::string Line = Prefix;
-    Line.append(Event);
-    Line.push_back('\n');
-    AppendToFile(Path, Line);
+    char Line[1024];
+    const std::size_t Room = sizeof Line - 1;  // the line end always fits
+    int Length = std::snprintf(Line, Room, "t=%llu out=%lld ",
+                               static_cast<unsigned long long>(MonotonicNanoseconds()), ReportBytesSoFar());
+    Length += FormatFloatWords(Line + Length, Room - static_cast<std::size_t>(Length));
+    Line[Length++] = ' ';
+    va_list Arguments;
+    va_start(Arguments, Format);
+    const int Event = std::vsnprintf(Line + Length, Room - static_cast<std::size_t>(Length), Format, Arguments);
+    va_end(Arguments);
+    Length += Event;
+    if (static_cast<std::size_t>(Length) >= Room) {
+        Length = static_cast<int>(Room - 1);
+    }
+    Line[Length++] = '\n';
+    AppendToFile(Path, Line, static_cast<std::size_t>(Length));
 }
 
-std::string PercentDecoded(const std::string& Text) {
-    std::string Bytes;
-    for (std::size_t At = 0; At < Text.size(); ++At) {
-        if (Text[At] == '%' && At + 2 < Text.size()) {
-            Bytes.push_back(static_cast<char>(std::strtoul(Text.substr(At + 1, 2).c_str(), nullptr, 16)));
-            At += 2;
-        } else {
-            Bytes.push_back(Text[At]);
-        }
+// The configured slow call takes its time here; the busy file tells a
+// test that it has started.
+void TakeTimeIfSlow(const char* Call) {
+    char Buffer[ValueCapacity];
+    const char* Slow = Setting("DRDAQ_SIM_SLOW_CALL", Buffer);
+    if (Slow == nullptr || std::strcmp(Slow, Call) != 0) {
+        return;
     }
-    return Bytes;
+    const auto Milliseconds = static_cast<unsigned>(StatusSetting("DRDAQ_SIM_SLOW_MS"));
+    const char* Busy = Setting("DRDAQ_SIM_BUSY_FILE", Buffer);
+    if (Busy != nullptr && Busy[0] != '\0') {
+        AppendToFile(Busy, Call, std::strlen(Call));
+    }
+    SleepMilliseconds(Milliseconds);
 }
+
+struct InfoItem {
+    bool Present;
+    std::size_t Length;
+    char Text[ValueCapacity];
+};
 
 // What a unit reports: the driver's own version before open, the unit's
-// details once it is open. Read from the environment once: it does not
-// change during a run, and a real driver answers quickly.
-std::map<InfoIndex, std::string> ReadItems(bool Opened) {
-    std::map<InfoIndex, std::string> Items;
-    if (Environment("DRDAQ_SIM_ITEMS") != "none") {
-        Items[0] = "2.1.0.42";
-        if (Opened) {
-            Items[1] = "2.0";
-            Items[2] = "1";
-            Items[3] = "USB DrDAQ";
-            Items[4] = "CZ123/0456";
-            Items[5] = "11Dec26";
-            Items[6] = "1.0.0.7";
-        }
-    }
-    for (InfoIndex Index = 0; Index <= 60; ++Index) {
-        const std::string Name = "DRDAQ_SIM_ITEM_" + std::to_string(Index);
-        bool Present = false;
-        const std::string Value = EnvironmentText(Name.c_str(), Present);
-        if (Present) {
-            Items[Index] = PercentDecoded(Value);
-        }
-    }
-    return Items;
+// details once it is open. Read from the environment at the first
+// information call: it does not change during a run.
+InfoItem ItemsBeforeOpen[ConfigurableItems];
+InfoItem ItemsAfterOpen[ConfigurableItems];
+bool ItemsRead = false;
+
+void SetItem(InfoItem& Item, const char* Text, std::size_t Length) {
+    Item.Present = true;
+    Item.Length = Length;
+    std::memcpy(Item.Text, Text, Length);
 }
 
-const std::map<InfoIndex, std::string>& ItemsFor(bool Opened) {
-    static const std::map<InfoIndex, std::string> BeforeOpen = ReadItems(false);
-    static const std::map<InfoIndex, std::string> AfterOpen = ReadItems(true);
-    return Opened ? AfterOpen : BeforeOpen;
+std::size_t PercentDecoded(const char* Text, char* Bytes) {
+    std::size_t Length = 0;
+    for (const char* At = Text; *At != '\0'; ++At) {
+        if (At[0] == '%' && At[1] != '\0' && At[2] != '\0') {
+            const char Hex[3] = {At[1], At[2], '\0'};
+            Bytes[Length++] = static_cast<char>(std::strtoul(Hex, nullptr, 16));
+            At += 2;
+        } else {
+            Bytes[Length++] = *At;
+        }
+    }
+    return Length;
+}
+
+void ReadItems() {
+    char Buffer[ValueCapacity];
+    const char* Items = Setting("DRDAQ_SIM_ITEMS", Buffer);
+    if (Items == nullptr || std::strcmp(Items, "none") != 0) {
+        const char* const Defaults[] = {"2.1.0.42", "2.0", "1", "USB DrDAQ", "CZ123/0456", "11Dec26", "1.0.0.7"};
+        SetItem(ItemsBeforeOpen[0], Defaults[0], std::strlen(Defaults[0]));
+        for (std::uint32_t Index = 0; Index < sizeof Defaults / sizeof Defaults[0]; ++Index) {
+            SetItem(ItemsAfterOpen[Index], Defaults[Index], std::strlen(Defaults[Index]));
+        }
+    }
+    for (std::uint32_t Index = 0; Index < ConfigurableItems; ++Index) {
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "DRDAQ_SIM_ITEM_%u", static_cast<unsigned>(Index));
+        const char* Value = Setting(Name, Buffer);
+        if (Value != nullptr) {
+            char Bytes[ValueCapacity];
+            const std::size_t Length = PercentDecoded(Value, Bytes);
+            SetItem(ItemsBeforeOpen[Index], Bytes, Length);
+            SetItem(ItemsAfterOpen[Index], Bytes, Length);
+        }
+    }
+    ItemsRead = true;
+}
+
+const InfoItem* FindItem(bool Opened, std::uint32_t Info) {
+    if (!ItemsRead) {
+        ReadItems();
+    }
+    if (Info >= ConfigurableItems) {
+        return nullptr;
+    }
+    const InfoItem& Item = Opened ? ItemsAfterOpen[Info] : ItemsBeforeOpen[Info];
+    return Item.Present ? &Item : nullptr;
+}
+
+bool UnterminatedItemIs(std::uint32_t Info) {
+    char Buffer[ValueCapacity];
+    const char* Value = Setting("DRDAQ_SIM_UNTERMINATED_ITEM", Buffer);
+    return Value != nullptr && std::strtoul(Value, nullptr, 0) == Info;
 }
 
 }  // namespace
 
 void JournalLibraryLoaded() {
-    const std::string Disturb = Environment("DRDAQ_SIM_DISTURB_FPU");
-    if (!Disturb.empty()) {
-        DisturbFloatState(Disturb == "pending");
+    char Buffer[ValueCapacity];
+    const char* Disturb = Setting("DRDAQ_SIM_DISTURB_FPU", Buffer);
+    if (Disturb != nullptr && Disturb[0] != '\0') {
+        DisturbFloatState(std::strcmp(Disturb, "pending") == 0);
     }
     Journal("load");
+    TakeTimeIfSlow("load");
 }
 
 void JournalLibraryReleased(const char* Cause) {
-    Journal(std::string("release by=") + Cause);
+    Journal("release by=%s", Cause);
 }
 
 #if defined(SIMULATED_UNIT_OMITS_CLOSE)
@@ -187,76 +260,80 @@ SIMULATED_UNIT_EXPORT const char* SimulatedUnitVariant() {
     return SIMULATED_UNIT_VARIANT;
 }
 
-OPEN_EXPORT DriverStatus UsbDrDaqOpenUnit(DeviceHandle* Handle) {
-    Journal("UsbDrDaqOpenUnit handle=" + std::string(Handle == nullptr ? "null" : "ptr"));
-    const DriverStatus Status = StatusFromEnvironment("DRDAQ_SIM_OPEN_STATUS");
-    bool Present = false;
-    const std::string Configured = EnvironmentText("DRDAQ_SIM_HANDLE", Present);
-    const auto Opened = static_cast<DeviceHandle>(Present ? std::strtol(Configured.c_str(), nullptr, 0) : 1);
+OPEN_EXPORT Status UsbDrDaqOpenUnit(std::int16_t* Handle) {
+    Journal("UsbDrDaqOpenUnit handle=%s", Handle == nullptr ? "null" : "ptr");
+    TakeTimeIfSlow("UsbDrDaqOpenUnit");
+    const Status Result = StatusSetting("DRDAQ_SIM_OPEN_STATUS");
+    char Buffer[ValueCapacity];
+    const char* Configured = Setting("DRDAQ_SIM_HANDLE", Buffer);
+    const auto Opened = static_cast<std::int16_t>(Configured == nullptr ? 1 : std::strtol(Configured, nullptr, 0));
     if (Handle == nullptr) {
-        return PICO_INVALID_HANDLE;
+        return PicoInvalidHandle;
     }
-    if (Status == PICO_OK) {
+    if (Result == PicoOk) {
         *Handle = Opened;
         OpenedHandle = Opened;
         UnitOpen = true;
     }
-    return Status;
+    return Result;
 }
 
-INFO_EXPORT DriverStatus UsbDrDaqGetUnitInfo(DeviceHandle Handle, char* Text, std::int32_t TextLength,
-                                             std::int32_t* RequiredSize, InfoIndex Info) {
+INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::int32_t Handle, char* Text, std::int32_t TextLength,
+                                       std::int32_t* RequiredSize, std::uint32_t Info) {
     const unsigned First = Text == nullptr ? 256u : static_cast<unsigned char>(Text[0]);
-    Journal("UsbDrDaqGetUnitInfo handle=" + std::to_string(Handle) + " first=" + std::to_string(First) +
-            " length=" + std::to_string(TextLength) +
-            " size=" + (RequiredSize == nullptr ? std::string("null") : std::to_string(*RequiredSize)) +
-            " info=" + std::to_string(Info));
+    char Size[24] = "null";
+    if (RequiredSize != nullptr) {
+        std::snprintf(Size, sizeof Size, "%ld", static_cast<long>(*RequiredSize));
+    }
+    Journal("UsbDrDaqGetUnitInfo handle=%ld first=%u length=%ld size=%s info=%lu", static_cast<long>(Handle),
+            First, static_cast<long>(TextLength), Size, static_cast<unsigned long>(Info));
+    TakeTimeIfSlow("UsbDrDaqGetUnitInfo");
     const bool Opened = UnitOpen && Handle == OpenedHandle;
     if (Handle != 0 && !Opened) {
-        return PICO_INVALID_HANDLE;
+        return PicoInvalidHandle;
     }
     if (Text == nullptr || TextLength <= 0) {
-        return PICO_INFO_UNAVAILABLE;
+        return PicoInfoUnavailable;
     }
-    bool Present = false;
-    const std::string Unterminated = EnvironmentText("DRDAQ_SIM_UNTERMINATED_ITEM", Present);
-    if (Present && std::strtoul(Unterminated.c_str(), nullptr, 0) == Info) {
+    if (UnterminatedItemIs(Info)) {
         // More than the length it was told of, and no NUL: a driver at fault.
         for (std::size_t At = 0; At < UnterminatedLength; ++At) {
             Text[At] = static_cast<char>('A' + At % 26);
         }
-        return PICO_OK;
+        return PicoOk;
     }
-    const auto& Items = ItemsFor(Opened);
-    const auto Item = Items.find(Info);
-    if (Item == Items.end()) {
-        return PICO_INFO_UNAVAILABLE;
+    const InfoItem* Item = FindItem(Opened, Info);
+    if (Item == nullptr) {
+        return PicoInfoUnavailable;
     }
-    const std::size_t Fits = std::min(Item->second.size(), static_cast<std::size_t>(TextLength - 1));
-    std::memcpy(Text, Item->second.data(), Fits);
+    const std::size_t Room = static_cast<std::size_t>(TextLength) - 1;
+    const std::size_t Fits = Item->Length < Room ? Item->Length : Room;
+    std::memcpy(Text, Item->Text, Fits);
     Text[Fits] = '\0';
     if (RequiredSize != nullptr) {
-        *RequiredSize = static_cast<std::int32_t>(Item->second.size() + 1);
+        *RequiredSize = static_cast<std::int32_t>(Item->Length + 1);
     }
-    return PICO_OK;
+    return PicoOk;
 }
 
-LED_EXPORT DriverStatus UsbDrDaqEnableRGBLED(DeviceHandle Handle, std::int32_t Enabled) {
-    Journal("UsbDrDaqEnableRGBLED handle=" + std::to_string(Handle) + " enabled=" + std::to_string(Enabled));
-    return StatusFromEnvironment("DRDAQ_SIM_ENABLE_STATUS");
+LED_EXPORT Status UsbDrDaqEnableRGBLED(std::int32_t Handle, std::int32_t Enabled) {
+    Journal("UsbDrDaqEnableRGBLED handle=%ld enabled=%ld", static_cast<long>(Handle), static_cast<long>(Enabled));
+    TakeTimeIfSlow("UsbDrDaqEnableRGBLED");
+    return StatusSetting("DRDAQ_SIM_ENABLE_STATUS");
 }
 
-LED_EXPORT DriverStatus UsbDrDaqSetRGBLED(DeviceHandle Handle, std::int32_t Red, std::int32_t Green,
-                                          std::int32_t Blue) {
-    Journal("UsbDrDaqSetRGBLED handle=" + std::to_string(Handle) + " red=" + std::to_string(Red) +
-            " green=" + std::to_string(Green) + " blue=" + std::to_string(Blue));
-    return StatusFromEnvironment("DRDAQ_SIM_COLOUR_STATUS");
+LED_EXPORT Status UsbDrDaqSetRGBLED(std::int32_t Handle, std::int32_t Red, std::int32_t Green, std::int32_t Blue) {
+    Journal("UsbDrDaqSetRGBLED handle=%ld red=%ld green=%ld blue=%ld", static_cast<long>(Handle),
+            static_cast<long>(Red), static_cast<long>(Green), static_cast<long>(Blue));
+    TakeTimeIfSlow("UsbDrDaqSetRGBLED");
+    return StatusSetting("DRDAQ_SIM_COLOUR_STATUS");
 }
 
-CLOSE_EXPORT DriverStatus UsbDrDaqCloseUnit(DeviceHandle Handle) {
-    Journal("UsbDrDaqCloseUnit handle=" + std::to_string(Handle));
+CLOSE_EXPORT Status UsbDrDaqCloseUnit(std::int32_t Handle) {
+    Journal("UsbDrDaqCloseUnit handle=%ld", static_cast<long>(Handle));
+    TakeTimeIfSlow("UsbDrDaqCloseUnit");
     UnitOpen = false;
-    return StatusFromEnvironment("DRDAQ_SIM_CLOSE_STATUS");
+    return StatusSetting("DRDAQ_SIM_CLOSE_STATUS");
 }
 
 }  // extern "C"

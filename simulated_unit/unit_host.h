@@ -2,8 +2,8 @@
 // platform implements it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #if defined(_WIN32)
 #define SIMULATED_UNIT_EXPORT __declspec(dllexport)
@@ -11,16 +11,19 @@
 #define SIMULATED_UNIT_EXPORT __attribute__((visibility("default")))
 #endif
 
-// The value of an environment variable; Present tells an empty value from
-// none.
-std::string EnvironmentText(const char* Name, bool& Present);
+// The value of an environment variable, NUL-terminated in Value; false when
+// the variable is not set. A value too long for Value reads as empty.
+bool ReadEnvironment(const char* Name, char* Value, std::size_t Capacity);
 
 std::uint64_t MonotonicNanoseconds();
 
 // How many bytes standard output holds when it is a file; -1 otherwise.
 long long ReportBytesSoFar();
 
-void AppendToFile(const std::string& Path, const std::string& Line);
+// Creates the file when it is not there; Count may be 0.
+void AppendToFile(const char* Path, const char* Bytes, std::size_t Count);
+
+void SleepMilliseconds(unsigned Milliseconds);
 
 // Called by the platform file when the library is mapped and released.
 // Cause says who released it, where the platform can tell.

@@ -2,15 +2,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "unit_host.h"
 
-std::string EnvironmentText(const char* Name, bool& Present) {
-    const char* Value = std::getenv(Name);
-    Present = Value != nullptr;
-    return Present ? Value : "";
+bool ReadEnvironment(const char* Name, char* Value, std::size_t Capacity) {
+    const char* Found = std::getenv(Name);
+    Value[0] = '\0';
+    if (Found == nullptr) {
+        return false;
+    }
+    const std::size_t Length = std::strlen(Found);
+    if (Length < Capacity) {
+        std::memcpy(Value, Found, Length + 1);
+    }
+    return true;
 }
 
 std::uint64_t MonotonicNanoseconds() {
@@ -27,14 +36,22 @@ long long ReportBytesSoFar() {
     return static_cast<long long>(Output.st_size);
 }
 
-void AppendToFile(const std::string& Path, const std::string& Line) {
-    const int File = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+void AppendToFile(const char* Path, const char* Bytes, std::size_t Count) {
+    const int File = open(Path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (File < 0) {
         return;
     }
-    ssize_t Ignored = write(File, Line.data(), Line.size());
-    (void)Ignored;
+    if (Count > 0) {
+        ssize_t Ignored = write(File, Bytes, Count);
+        (void)Ignored;
+    }
     close(File);
+}
+
+void SleepMilliseconds(unsigned Milliseconds) {
+    timespec Left{static_cast<time_t>(Milliseconds / 1000), static_cast<long>(Milliseconds % 1000) * 1000000L};
+    while (nanosleep(&Left, &Left) != 0 && errno == EINTR) {
+    }
 }
 
 // The loader runs these on dlopen and on dlclose or process exit; on this

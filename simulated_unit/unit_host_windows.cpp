@@ -2,17 +2,17 @@
 
 #include "unit_host.h"
 
-std::string EnvironmentText(const char* Name, bool& Present) {
-    char Small[1024];
-    const DWORD Length = GetEnvironmentVariableA(Name, Small, sizeof Small);
-    Present = Length != 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
-    if (Length < sizeof Small) {
-        return std::string(Small, Length);
+bool ReadEnvironment(const char* Name, char* Value, std::size_t Capacity) {
+    Value[0] = '\0';
+    SetLastError(ERROR_SUCCESS);
+    const DWORD Length = GetEnvironmentVariableA(Name, Value, static_cast<DWORD>(Capacity));
+    if (Length == 0) {
+        return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
     }
-    std::string Value(Length, '\0');
-    const DWORD Copied = GetEnvironmentVariableA(Name, Value.data(), Length);
-    Value.resize(Copied);
-    return Value;
+    if (Length >= Capacity) {
+        Value[0] = '\0';  // too long: the call reported the size it needs
+    }
+    return true;
 }
 
 std::uint64_t MonotonicNanoseconds() {
@@ -35,16 +35,22 @@ long long ReportBytesSoFar() {
     return Size.QuadPart;
 }
 
-void AppendToFile(const std::string& Path, const std::string& Line) {
+void AppendToFile(const char* Path, const char* Bytes, std::size_t Count) {
     const HANDLE File =
-        CreateFileA(Path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(Path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE) {
         return;
     }
     DWORD Written = 0;
-    WriteFile(File, Line.data(), static_cast<DWORD>(Line.size()), &Written, nullptr);
+    if (Count > 0) {
+        WriteFile(File, Bytes, static_cast<DWORD>(Count), &Written, nullptr);
+    }
     CloseHandle(File);
+}
+
+void SleepMilliseconds(unsigned Milliseconds) {
+    Sleep(Milliseconds);
 }
 
 // Reserved is null when FreeLibrary releases the library and non-null when

@@ -9,6 +9,13 @@
 
 namespace {
 
+template <typename Character>
+std::basic_string<Character> FirstArgumentOf(std::basic_string_view<Character> CommandLine) {
+    std::basic_string<Character> Argument(CommandLine.size(), Character{});
+    Argument.resize(CopyFirstArgument(CommandLine, Argument.data()));
+    return Argument;
+}
+
 struct CommandLineCase {
     const char* Name;
     std::string CommandLine;
