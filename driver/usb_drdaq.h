@@ -44,10 +44,11 @@ constexpr HandleArgument WidenedHandle(DeviceHandle Handle) {
 
 extern "C" {
 using UsbDrDaqOpenUnitFunction = DriverStatus (*)(DeviceHandle* Handle);
-using UsbDrDaqGetUnitInfoFunction = DriverStatus (*)(HandleArgument Handle, char* Text, std::int32_t TextLength,
-                                                     std::int32_t* RequiredSize, InfoIndex Info);
+using UsbDrDaqGetUnitInfoFunction = DriverStatus (*)(HandleArgument Handle, char* Text,
+                                                     std::int32_t TextLength, std::int32_t* RequiredSize,
+                                                     InfoIndex Info);
 using UsbDrDaqCloseUnitFunction = DriverStatus (*)(HandleArgument Handle);
 using UsbDrDaqEnableRGBLEDFunction = DriverStatus (*)(HandleArgument Handle, std::int32_t Enabled);
-using UsbDrDaqSetRGBLEDFunction = DriverStatus (*)(HandleArgument Handle, std::int32_t Red, std::int32_t Green,
-                                                   std::int32_t Blue);
+using UsbDrDaqSetRGBLEDFunction = DriverStatus (*)(HandleArgument Handle, std::int32_t Red,
+                                                   std::int32_t Green, std::int32_t Blue);
 }

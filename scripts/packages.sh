@@ -22,3 +22,7 @@ require_packages() {
 
 # What building the native program needs.
 NATIVE_PACKAGES=(cmake ninja-build g++ libc6-dev)
+# What building Kelvask.exe needs, and running it here.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64)
+# What building for ARM Linux needs, and running the builds here.
+ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)

@@ -115,7 +115,11 @@ __attribute__((format(printf, 1, 2))) void Journal(const char* Format, ...) {
     Line[Length++] = ' ';
     va_list Arguments;
     va_start(Arguments, Format);
-    const int Event = std::vsnprintf(Line + Length, Room - static_cast<std::size_t>(Length), Format, Arguments);
+    char* const EventText = Line + Length;
+    const std::size_t EventRoom = Room - static_cast<std::size_t>(Length);
+    // The analyser loses track of the va_start just above.
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
+    const int Event = std::vsnprintf(EventText, EventRoom, Format, Arguments);
     va_end(Arguments);
     Length += Event;
     if (static_cast<std::size_t>(Length) >= Room) {
@@ -178,7 +182,8 @@ void ReadItems() {
     char Buffer[ValueCapacity];
     const char* Items = Setting("DRDAQ_SIM_ITEMS", Buffer);
     if (Items == nullptr || std::strcmp(Items, "none") != 0) {
-        const char* const Defaults[] = {"2.1.0.42", "2.0", "1", "USB DrDAQ", "CZ123/0456", "11Dec26", "1.0.0.7"};
+        const char* const Defaults[] = {"2.1.0.42",   "2.0",     "1",      "USB DrDAQ",
+                                        "CZ123/0456", "11Dec26", "1.0.0.7"};
         SetItem(ItemsBeforeOpen[0], Defaults[0], std::strlen(Defaults[0]));
         for (std::uint32_t Index = 0; Index < sizeof Defaults / sizeof Defaults[0]; ++Index) {
             SetItem(ItemsAfterOpen[Index], Defaults[Index], std::strlen(Defaults[Index]));
@@ -266,7 +271,8 @@ OPEN_EXPORT Status UsbDrDaqOpenUnit(std::int16_t* Handle) {
     const Status Result = StatusSetting("DRDAQ_SIM_OPEN_STATUS");
     char Buffer[ValueCapacity];
     const char* Configured = Setting("DRDAQ_SIM_HANDLE", Buffer);
-    const auto Opened = static_cast<std::int16_t>(Configured == nullptr ? 1 : std::strtol(Configured, nullptr, 0));
+    const auto Opened =
+        static_cast<std::int16_t>(Configured == nullptr ? 1 : std::strtol(Configured, nullptr, 0));
     if (Handle == nullptr) {
         return PicoInvalidHandle;
     }
@@ -317,12 +323,14 @@ INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::int32_t Handle, char* Text, std::int
 }
 
 LED_EXPORT Status UsbDrDaqEnableRGBLED(std::int32_t Handle, std::int32_t Enabled) {
-    Journal("UsbDrDaqEnableRGBLED handle=%ld enabled=%ld", static_cast<long>(Handle), static_cast<long>(Enabled));
+    Journal("UsbDrDaqEnableRGBLED handle=%ld enabled=%ld", static_cast<long>(Handle),
+            static_cast<long>(Enabled));
     TakeTimeIfSlow("UsbDrDaqEnableRGBLED");
     return StatusSetting("DRDAQ_SIM_ENABLE_STATUS");
 }
 
-LED_EXPORT Status UsbDrDaqSetRGBLED(std::int32_t Handle, std::int32_t Red, std::int32_t Green, std::int32_t Blue) {
+LED_EXPORT Status UsbDrDaqSetRGBLED(std::int32_t Handle, std::int32_t Red, std::int32_t Green,
+                                    std::int32_t Blue) {
     Journal("UsbDrDaqSetRGBLED handle=%ld red=%ld green=%ld blue=%ld", static_cast<long>(Handle),
             static_cast<long>(Red), static_cast<long>(Green), static_cast<long>(Blue));
     TakeTimeIfSlow("UsbDrDaqSetRGBLED");

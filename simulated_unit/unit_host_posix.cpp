@@ -49,7 +49,8 @@ void AppendToFile(const char* Path, const char* Bytes, std::size_t Count) {
 }
 
 void SleepMilliseconds(unsigned Milliseconds) {
-    timespec Left{static_cast<time_t>(Milliseconds / 1000), static_cast<long>(Milliseconds % 1000) * 1000000L};
+    timespec Left{static_cast<time_t>(Milliseconds / 1000),
+                  static_cast<long>(Milliseconds % 1000) * 1000000L};
     while (nanosleep(&Left, &Left) != 0 && errno == EINTR) {
     }
 }

@@ -34,6 +34,8 @@ std::vector<JournalEntry> ReadJournal(const std::string& Path) {
                 Entry.Nanoseconds = std::strtoull(Value.c_str(), nullptr, 10);
             } else if (Key == "out") {
                 Entry.ReportBytes = std::strtoll(Value.c_str(), nullptr, 10);
+            } else if ((Key == "fpu" || Key == "fsw") && Value == "none") {
+                Entry.HasFloatWords = false;
             } else if (Key == "fpu") {
                 Entry.FloatControlWord = static_cast<unsigned>(std::strtoul(Value.c_str(), nullptr, 16));
             } else if (Key == "fsw") {

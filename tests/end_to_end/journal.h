@@ -9,6 +9,7 @@
 struct JournalEntry {
     std::uint64_t Nanoseconds = 0;  // monotonic
     long long ReportBytes = -1;     // bytes of the report on standard output by then
+    bool HasFloatWords = true;      // false where the processor has no x87 unit
     unsigned FloatControlWord = 0;  // x87 control and status word at the call
     unsigned FloatStatusWord = 0;
     std::string Event;  // entry point name, "load" or "release"

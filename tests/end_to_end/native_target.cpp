@@ -1,11 +1,45 @@
-// Kelvask built for this machine, started directly.
-#include <sys/utsname.h>
+// Kelvask built for Linux: for this machine, started directly, or for
+// another processor, started through the emulator its build names.
+#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "target.h"
 
 namespace {
+
+// The words of the command that runs the build's programs here: none for
+// this machine's own build.
+std::vector<std::string> EmulatorCommand() {
+    const std::string File = KELVASK_EMULATOR_FILE;
+    std::vector<std::string> Words;
+    if (File.empty()) {
+        return Words;
+    }
+    std::istringstream Lines(ReadWholeFile(File));
+    for (std::string Word; std::getline(Lines, Word);) {
+        if (!Word.empty()) {
+            Words.push_back(Word);
+        }
+    }
+    return Words;
+}
+
+// The build under test must be there before any case runs.
+class BuildEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(KELVASK_EXECUTABLE))
+            << KELVASK_EXECUTABLE << " is missing: build its preset first";
+        if (!std::string(KELVASK_EMULATOR_FILE).empty()) {
+            ASSERT_FALSE(EmulatorCommand().empty()) << "no emulator named in " << KELVASK_EMULATOR_FILE;
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const Build =
+    ::testing::AddGlobalTestEnvironment(new BuildEnvironment);
 
 std::string SimulatedUnitFolder(const std::string& Variant) {
     return std::string(SIMULATED_UNIT_DIR) + "/" + Variant;
@@ -13,11 +47,7 @@ std::string SimulatedUnitFolder(const std::string& Variant) {
 
 class NativeTarget final : public Target {
 public:
-    std::string BuiltFor() const override {
-        utsname Machine{};
-        uname(&Machine);
-        return std::string("Linux ") + Machine.machine;
-    }
+    std::string BuiltFor() const override { return std::string("Linux ") + KELVASK_BUILT_FOR_CPU; }
 
     std::vector<std::string> Candidates() const override {
         return {"libusbdrdaq.so", "/opt/picoscope/lib/libusbdrdaq.so"};
@@ -48,6 +78,7 @@ public:
     KelvaskResult Run(const KelvaskRun& Run) const override {
         const std::string Scratch = MakeScratchFolder();
         ChildProcess Child;
+        Child.Command = EmulatorCommand();
         Child.Command.push_back(KELVASK_EXECUTABLE);
         Child.Command.insert(Child.Command.end(), Run.Arguments.begin(), Run.Arguments.end());
         Child.WorkingDirectory = Run.WorkingDirectory.empty() ? Scratch : Run.WorkingDirectory;

@@ -343,32 +343,63 @@ TEST(DeviceExercise, TextBecomesVisibleWhenItsStatementEnds) {
 
 // --- Floating point -------------------------------------------------------
 
-TEST(FloatExceptions, AreMaskedBeforeTheFirstDriverCallAndOtherBitsKept) {
+bool BuiltForX87() {
+    const std::string Built = T.BuiltFor();
+    return Built.ends_with(" x86_64") || Built.ends_with(" x86");
+}
+
+// Where there is no x87 unit, the journal says its words do not apply
+// (instead of showing zeros), and a driver cannot disturb them.
+class FloatExceptions : public ::testing::Test {
+protected:
+    // False, having checked the journal, where there are no x87 words.
+    static bool HasFloatWords(const KelvaskResult& Result) {
+        if (BuiltForX87()) {
+            return true;
+        }
+        for (const JournalEntry& Entry : Result.Journal) {
+            EXPECT_FALSE(Entry.HasFloatWords) << Entry.Event;
+        }
+        return false;
+    }
+};
+
+TEST_F(FloatExceptions, AreMaskedBeforeTheFirstDriverCallAndOtherBitsKept) {
     const KelvaskResult Result = T.Run(WithVariant("full", {{"DISTURB_FPU", "unmask"}}));
     EXPECT_EQ(Result.Report, Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise());
-    ASSERT_GT(Result.Journal.size(), 2u);
+    ASSERT_EQ(EventNames(Result.Journal), FullSequence());
+    if (!HasFloatWords(Result)) {
+        return;
+    }
     EXPECT_EQ(Result.Journal[0].FloatControlWord, 0x0240u);  // as the driver left it on load
     for (std::size_t I = 1; I + 1 < Result.Journal.size(); ++I) {
         EXPECT_EQ(Result.Journal[I].FloatControlWord, 0x027Fu) << Result.Journal[I].Event;
     }
 }
 
-TEST(FloatExceptions, PendingExceptionLeftByTheDriverIsCleared) {
+TEST_F(FloatExceptions, PendingExceptionLeftByTheDriverIsCleared) {
     const KelvaskResult Result = T.Run(WithVariant("full", {{"DISTURB_FPU", "pending"}}));
     EXPECT_EQ(Result.ExitStatus, 0);
     EXPECT_EQ(Result.Report, Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise());
     ASSERT_EQ(EventNames(Result.Journal), FullSequence());
+    if (!HasFloatWords(Result)) {
+        return;
+    }
     EXPECT_NE(Result.Journal[0].FloatStatusWord & 0x84u, 0u);
     for (std::size_t I = 1; I + 1 < Result.Journal.size(); ++I) {
         EXPECT_EQ(Result.Journal[I].FloatStatusWord & 0xFFu, 0u) << Result.Journal[I].Event;
     }
 }
 
-TEST(FloatExceptions, UndisturbedStateKeepsItsControlBits) {
+TEST_F(FloatExceptions, UndisturbedStateKeepsItsControlBits) {
     const KelvaskResult Result = T.Run(WithVariant("full"));
     ASSERT_FALSE(Result.Journal.empty());
+    if (!HasFloatWords(Result)) {
+        return;
+    }
     const unsigned OnLoad = Result.Journal[0].FloatControlWord;
     for (const JournalEntry& Entry : Result.Journal) {
+        EXPECT_TRUE(Entry.HasFloatWords) << Entry.Event;
         EXPECT_EQ(Entry.FloatControlWord, OnLoad | 0x3Fu) << Entry.Event;
     }
 }
