@@ -75,30 +75,21 @@ public:
 
     bool TellsReleaseCause() const override { return false; }
 
-    KelvaskResult Run(const KelvaskRun& Run) const override {
-        const std::string Scratch = MakeScratchFolder();
+    std::string UnitPath(const std::string& Path) const override { return Path; }
+
+protected:
+    ChildProcess Start(const KelvaskRun& Run, const std::string& Scratch) const override {
         ChildProcess Child;
         Child.Command = EmulatorCommand();
         Child.Command.push_back(KELVASK_EXECUTABLE);
         Child.Command.insert(Child.Command.end(), Run.Arguments.begin(), Run.Arguments.end());
         Child.WorkingDirectory = Run.WorkingDirectory.empty() ? Scratch : Run.WorkingDirectory;
-        Child.OutputPath = Scratch + "/report";
-        Child.Output = Run.Output;
         if (Run.Variant) {
             Child.Environment["LD_LIBRARY_PATH"] = SimulatedUnitFolder(*Run.Variant);
         } else {
             Child.Unset.push_back("LD_LIBRARY_PATH");
         }
-        Child.Environment["DRDAQ_SIM_JOURNAL"] = Scratch + "/journal";
-        for (const auto& [Name, Value] : Run.Unit) {
-            Child.Environment["DRDAQ_SIM_" + Name] = Value;
-        }
-
-        KelvaskResult Result;
-        Result.ExitStatus = RunChildProcess(Child);
-        Result.Report = ReadWholeFile(Child.OutputPath);
-        Result.Journal = ReadJournal(Scratch + "/journal");
-        return Result;
+        return Child;
     }
 };
 

@@ -1,7 +1,8 @@
-// The build under test: the native Kelvask, or Kelvask.exe under Wine. The
-// cases in shared_cases.cpp run against whichever one the test program was
-// linked with; what differs between the two (library names, system texts,
-// how the program is started) is answered here.
+// The build under test: Kelvask for Linux (natively or under an emulator),
+// or Kelvask.exe under Wine. The cases in shared_cases.cpp run against
+// whichever one the test program was linked with; what differs between them
+// (library names, system texts, how the program is started) is answered
+// here.
 #pragma once
 
 #include <map>
@@ -23,6 +24,9 @@ struct KelvaskRun {
     // A unix path; empty for a fresh scratch folder, or the variant's
     // folder where the platform finds the bare name there.
     std::string WorkingDirectory;
+    // Windows only: the exact text that follows the quoted program path on
+    // the command line, in place of Arguments.
+    std::optional<std::string> CommandTail;
 };
 
 struct KelvaskResult {
@@ -57,7 +61,22 @@ public:
     // or only when the process ended.
     virtual bool TellsReleaseCause() const = 0;
 
-    virtual KelvaskResult Run(const KelvaskRun& Run) const = 0;
+    // The path by which the simulated unit reaches a file of this machine.
+    virtual std::string UnitPath(const std::string& Path) const = 0;
+
+    // The child process that runs the program for Run, journal and unit
+    // settings included; its output is not set. Files go to Scratch.
+    ChildProcess Prepare(const KelvaskRun& Run, const std::string& Scratch) const;
+
+    // Runs the program to its end with its output in a file.
+    KelvaskResult Run(const KelvaskRun& Run) const;
+
+protected:
+    // The command, environment and folder that start the program.
+    virtual ChildProcess Start(const KelvaskRun& Run, const std::string& Scratch) const = 0;
 };
+
+// Where Prepare has the unit keep its journal.
+std::string JournalPath(const std::string& Scratch);
 
 const Target& CurrentTarget();

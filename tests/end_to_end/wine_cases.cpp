@@ -66,7 +66,8 @@ protected:
         }
         KelvaskRun Run;
         Run.WorkingDirectory = Scratch;
-        return RunWithCommandTail(Tail, Run);
+        Run.CommandTail = Tail;
+        return T.Run(Run);
     }
     std::string Driver() const { return WindowsPath(Scratch) + "\\dir with space\\USBDrDAQ.dll"; }
 

@@ -88,12 +88,25 @@ public:
 
     bool TellsReleaseCause() const override { return true; }
 
-    KelvaskResult Run(const KelvaskRun& Run) const override {
+    std::string UnitPath(const std::string& Path) const override { return WindowsPath(Path); }
+
+protected:
+    ChildProcess Start(const KelvaskRun& Run, const std::string& Scratch) const override {
         std::string Tail;
         for (const std::string& Argument : Run.Arguments) {
             Tail += " " + Quoted(Argument);
         }
-        return RunWithCommandTail(Tail, Run);
+        ChildProcess Child;
+        Child.Command = {"wine", WindowsBuild + "/tests/wine_launcher/wine_launcher.exe"};
+        Child.Environment = WineEnvironment();
+        Child.Environment["KELVASK_LAUNCH_COMMAND_LINE"] =
+            "\"" + WindowsPath(WindowsBuild + "/Kelvask.exe") + "\"" + Run.CommandTail.value_or(Tail);
+        // The current folder is in the DLL search order: it is how the bare
+        // name finds a variant.
+        Child.WorkingDirectory = !Run.WorkingDirectory.empty() ? Run.WorkingDirectory
+                                 : Run.Variant ? WindowsBuild + "/simulated_unit/" + *Run.Variant
+                                               : Scratch;
+        return Child;
     }
 };
 
@@ -115,33 +128,6 @@ std::string WineDriveC() {
 
 std::string SimulatedUnitDll(const std::string& Variant) {
     return WindowsBuild + "/simulated_unit/" + Variant + "/USBDrDAQ.dll";
-}
-
-KelvaskResult RunWithCommandTail(const std::string& CommandTail, const KelvaskRun& Run) {
-    const std::string Scratch = MakeScratchFolder();
-    ChildProcess Child;
-    Child.Command = {"wine", WindowsBuild + "/tests/wine_launcher/wine_launcher.exe"};
-    Child.Environment = WineEnvironment();
-    Child.Environment["KELVASK_LAUNCH_COMMAND_LINE"] =
-        "\"" + WindowsPath(WindowsBuild + "/Kelvask.exe") + "\"" + CommandTail;
-    Child.Environment["DRDAQ_SIM_JOURNAL"] = WindowsPath(Scratch + "/journal");
-    for (const auto& [Name, Value] : Run.Unit) {
-        Child.Environment["DRDAQ_SIM_" + Name] = Value;
-    }
-    // The current folder is in the DLL search order: it is how the bare name
-    // finds a variant.
-    Child.WorkingDirectory = !Run.WorkingDirectory.empty() ? Run.WorkingDirectory
-                             : Run.Variant                 ? WindowsBuild + "/simulated_unit/" + *Run.Variant
-                                                           : Scratch;
-    Child.OutputPath = Scratch + "/report";
-    Child.Output = Run.Output;
-
-    KelvaskResult Result;
-    Result.ExitStatus = RunChildProcess(Child);
-    Result.Report = ReadWholeFile(Child.OutputPath);
-    Result.Journal = ReadJournal(Scratch + "/journal");
-    std::filesystem::remove_all(Scratch);
-    return Result;
 }
 
 const Target& CurrentTarget() {

@@ -14,7 +14,3 @@ std::string WineDriveC();
 
 // The Windows build's copy of a simulated unit variant's DLL.
 std::string SimulatedUnitDll(const std::string& Variant);
-
-// Runs Kelvask.exe with CommandTail written verbatim after the quoted
-// program path.
-KelvaskResult RunWithCommandTail(const std::string& CommandTail, const KelvaskRun& Run);
