@@ -63,8 +63,12 @@ void HoldStandardOutputPlace() {
 
 ReportWriter ConsoleReportWriter() {
     // A reader that has gone away must not end the process: write then fails
-    // with EPIPE and the run goes on.
+    // with EPIPE and the run goes on. A terminal that goes away (its window
+    // closed) is such a reader too: the hang-up leaves the unit's LED, close
+    // and unload to finish, and the writes that follow fail with EIO. Ctrl+C
+    // still stops the run.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     HoldStandardOutputPlace();
     return MakeReportWriter(HandOverToStandardOutput);
 }

@@ -3,6 +3,7 @@
 // program holds its text in.
 #include <windows.h>
 
+#include "code_page_switch.h"
 #include "console_output.h"
 
 namespace {
@@ -19,22 +20,32 @@ void WriteAll(HANDLE Output, const char* Bytes, std::size_t Count) {
     }
 }
 
+HANDLE StandardOutput = nullptr;
+
+void WriteToOutput(const char* Bytes, std::size_t Count) {
+    WriteAll(StandardOutput, Bytes, Count);
+}
+
+unsigned ReadConsoleCodePage() {
+    return GetConsoleOutputCP();
+}
+
+bool SetConsoleCodePage(unsigned CodePage) {
+    return SetConsoleOutputCP(CodePage) != 0;
+}
+
 void HandOverToConsole(const char* Bytes, std::size_t Count) {
-    const HANDLE Output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (Output == INVALID_HANDLE_VALUE || Output == nullptr) {
+    StandardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (StandardOutput == INVALID_HANDLE_VALUE || StandardOutput == nullptr) {
         return;
     }
     DWORD Mode = 0;
-    if (!GetConsoleMode(Output, &Mode)) {
-        WriteAll(Output, Bytes, Count);  // a file or a pipe: the bytes as they are
+    if (!GetConsoleMode(StandardOutput, &Mode)) {
+        WriteToOutput(Bytes, Count);  // a file or a pipe: the bytes as they are
         return;
     }
-    const UINT Previous = GetConsoleOutputCP();
-    SetConsoleOutputCP(GetACP());
-    WriteAll(Output, Bytes, Count);
-    if (Previous != 0) {
-        SetConsoleOutputCP(Previous);
-    }
+    const ConsoleCodePage Console{ReadConsoleCodePage, SetConsoleCodePage, WriteToOutput};
+    WriteInCodePage(Console, GetACP(), Bytes, Count);
 }
 
 }  // namespace

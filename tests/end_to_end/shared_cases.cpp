@@ -15,28 +15,8 @@ namespace {
 
 const Target& T = CurrentTarget();
 
-KelvaskRun WithVariant(const std::string& Variant, std::map<std::string, std::string> Unit = {}) {
-    KelvaskRun Run;
-    Run.Variant = Variant;
-    Run.Unit = std::move(Unit);
-    return Run;
-}
-
 std::size_t LastCandidate() {
     return T.Candidates().size() - 1;
-}
-
-// The ordered events of a run in which the open succeeds.
-std::vector<std::string> FullSequence() {
-    std::vector<std::string> Events{"load"};
-    Events.insert(Events.end(), 49, "UsbDrDaqGetUnitInfo");
-    Events.push_back("UsbDrDaqOpenUnit");
-    Events.insert(Events.end(), 49, "UsbDrDaqGetUnitInfo");
-    Events.push_back("UsbDrDaqEnableRGBLED");
-    Events.insert(Events.end(), 4, "UsbDrDaqSetRGBLED");
-    Events.push_back("UsbDrDaqCloseUnit");
-    Events.push_back("release");
-    return Events;
 }
 
 void ExpectReleasedBy(const KelvaskResult& Result, const std::string& Cause) {
