@@ -97,10 +97,11 @@ const char* FirstArgument() {
     return KeptArguments[1];
 }
 
+// A failed load is never shown with the loader's text, so the text is not
+// read: dlerror() composes it in memory it allocates, which would start the
+// C library's allocator in every run that finds no library.
 LoadedLibrary LoadDriverLibrary(const char* Path) {
-    void* Library = dlopen(Path, RTLD_NOW | RTLD_LOCAL);
-    KeepLoaderError();
-    return Library;
+    return dlopen(Path, RTLD_NOW | RTLD_LOCAL);
 }
 
 void* FindEntryPoint(LoadedLibrary Library, const char* Name) {
