@@ -2,6 +2,8 @@
 // terminal draws it, and each piece on the screen exactly when it should
 // be. The same cases run natively in a Linux terminal and for Kelvask.exe
 // in Wine's console.
+#include <thread>
+
 #include "../case_names.h"
 #include "common_checks.h"
 #include "expected_report.h"
@@ -31,8 +33,7 @@ TEST_F(InTerminal, ScreenShowsTheWholeReport) {
     }
     Open(Run).Go();
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
-    EXPECT_EQ(Terminal->Screen(),
-              ScreenOf(Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise(Before, After)));
+    ExpectFinalScreen(ScreenOf(Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise(Before, After)));
 }
 
 // While the driver is busy in one call, the screen holds exactly what the
@@ -71,10 +72,14 @@ TEST_P(ScreenWhileTheDriverWorks, HoldsWhatTheReportHasSaidSoFar) {
     ASSERT_TRUE(WaitForFile(BusyFile(), 30s)) << "the slow call never started";
     const std::string Expected = ScreenOf(GetParam().ShownDuringTheCall());
     EXPECT_EQ(Terminal->WaitForScreen(Expected, 2500ms), Expected);
+    // Still so a while later: text written before the call cannot be on its
+    // way to the screen any more.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Terminal->Screen(), Expected);
     EXPECT_FALSE(Terminal->Ended()) << "the call had ended before the screen was read";
 
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
-    EXPECT_EQ(Terminal->Screen(), ScreenOf(Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise()));
+    ExpectFinalScreen(ScreenOf(Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ScreenWhileTheDriverWorks,

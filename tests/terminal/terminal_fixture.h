@@ -39,6 +39,12 @@ protected:
         return Run;
     }
 
+    // The terminal draws what the program sent a moment after the program
+    // may have ended: the screen is read until it settles on Expected.
+    void ExpectFinalScreen(const std::string& Expected) const {
+        EXPECT_EQ(Terminal->WaitForScreen(Expected, 5s), Expected);
+    }
+
     std::string BusyFile() const { return Scratch + "/busy"; }
     std::vector<JournalEntry> Journal() const { return ReadJournal(JournalPath(Scratch)); }
 

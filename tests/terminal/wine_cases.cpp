@@ -25,7 +25,7 @@ std::string ReportWithTextAbove127() {
 TEST_F(InTerminal, TextAbove127IsShownInTheAnsiCodePage) {
     Open(WithTextAbove127()).Go();
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
-    EXPECT_EQ(Terminal->Screen(), ScreenOf(ReportWithTextAbove127(), Windows1252Glyph));
+    ExpectFinalScreen(ScreenOf(ReportWithTextAbove127(), Windows1252Glyph));
 }
 
 // One console, three programs: the helper sets and reports the console's
@@ -39,8 +39,7 @@ TEST_F(InTerminal, ConsoleCodePageIsLeftAsItWas) {
     Open(Child).Go();
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
     const std::string CodePageLine = "console output code page: 850\r\n";
-    EXPECT_EQ(Terminal->Screen(),
-              ScreenOf(CodePageLine + ReportWithTextAbove127() + CodePageLine, Windows1252Glyph));
+    ExpectFinalScreen(ScreenOf(CodePageLine + ReportWithTextAbove127() + CodePageLine, Windows1252Glyph));
 }
 
 }  // namespace
