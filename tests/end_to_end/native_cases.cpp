@@ -2,6 +2,8 @@
 // arrive during a pause.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common_checks.h"
 #include "expected_report.h"
 #include "target.h"
@@ -10,8 +12,11 @@ namespace {
 
 const Target& T = CurrentTarget();
 
+// Control bytes, bytes above 127, quotes, backslashes and a line end.
+const std::string OddBytes = "\x01\t\x1b\x7f\x80\xff odd \"quoted\" \\back\\slash\r\n";
+
 TEST(NativeArguments, AnyBytesArePassedToTheLoaderAndWrittenAsTheyCame) {
-    ExpectOnlyAttemptFails(T, "/nonexistent/\x01\t\x1b\x7f\x80\xff odd \"quoted\" \\back\\slash\r\n.so");
+    ExpectOnlyAttemptFails(T, "/nonexistent/" + OddBytes + ".so");
 }
 
 TEST(NativeArguments, RelativePathIsPassedUnchanged) {
@@ -25,7 +30,12 @@ TEST(NativeArguments, RelativePathIsPassedUnchanged) {
 }
 
 TEST(NativeArguments, ArgumentOfAHundredThousandBytesIsWrittenWhole) {
-    ExpectOnlyAttemptFails(T, "/nonexistent/" + std::string(100000, 'x') + ".so");
+    std::string Long = "/nonexistent/";
+    while (Long.size() < 100000 - 3) {
+        Long += OddBytes + std::string(500, 'x');
+    }
+    Long.resize(100000 - 3);
+    ExpectOnlyAttemptFails(T, Long + ".so");
 }
 
 // A non-blocking output that is full has its writes refused for a while:
