@@ -28,9 +28,10 @@
 // have no x87 unit.
 //
 // The entry points are declared here from the driver contract alone, each
-// argument as wide as a driver may declare it (the handle and every number
-// 32 bits), so the journal shows what Kelvask really passed, bits the
-// program may have left unset included.
+// argument as wide as a driver may declare it (the handle a whole register,
+// as a driver that takes it as a long would; every number 32 bits), so the
+// journal shows what Kelvask really passed, bits the program may have left
+// unset included.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -284,15 +285,16 @@ OPEN_EXPORT Status UsbDrDaqOpenUnit(std::int16_t* Handle) {
     return Result;
 }
 
-INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::int32_t Handle, char* Text, std::int32_t TextLength,
+INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::intptr_t Handle, char* Text, std::int32_t TextLength,
                                        std::int32_t* RequiredSize, std::uint32_t Info) {
     const unsigned First = Text == nullptr ? 256u : static_cast<unsigned char>(Text[0]);
     char Size[24] = "null";
     if (RequiredSize != nullptr) {
         std::snprintf(Size, sizeof Size, "%ld", static_cast<long>(*RequiredSize));
     }
-    Journal("UsbDrDaqGetUnitInfo handle=%ld first=%u length=%ld size=%s info=%lu", static_cast<long>(Handle),
-            First, static_cast<long>(TextLength), Size, static_cast<unsigned long>(Info));
+    Journal("UsbDrDaqGetUnitInfo handle=%lld first=%u length=%ld size=%s info=%lu",
+            static_cast<long long>(Handle), First, static_cast<long>(TextLength), Size,
+            static_cast<unsigned long>(Info));
     TakeTimeIfSlow("UsbDrDaqGetUnitInfo");
     const bool Opened = UnitOpen && Handle == OpenedHandle;
     if (Handle != 0 && !Opened) {
@@ -322,23 +324,23 @@ INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::int32_t Handle, char* Text, std::int
     return PicoOk;
 }
 
-LED_EXPORT Status UsbDrDaqEnableRGBLED(std::int32_t Handle, std::int32_t Enabled) {
-    Journal("UsbDrDaqEnableRGBLED handle=%ld enabled=%ld", static_cast<long>(Handle),
+LED_EXPORT Status UsbDrDaqEnableRGBLED(std::intptr_t Handle, std::int32_t Enabled) {
+    Journal("UsbDrDaqEnableRGBLED handle=%lld enabled=%ld", static_cast<long long>(Handle),
             static_cast<long>(Enabled));
     TakeTimeIfSlow("UsbDrDaqEnableRGBLED");
     return StatusSetting("DRDAQ_SIM_ENABLE_STATUS");
 }
 
-LED_EXPORT Status UsbDrDaqSetRGBLED(std::int32_t Handle, std::int32_t Red, std::int32_t Green,
+LED_EXPORT Status UsbDrDaqSetRGBLED(std::intptr_t Handle, std::int32_t Red, std::int32_t Green,
                                     std::int32_t Blue) {
-    Journal("UsbDrDaqSetRGBLED handle=%ld red=%ld green=%ld blue=%ld", static_cast<long>(Handle),
+    Journal("UsbDrDaqSetRGBLED handle=%lld red=%ld green=%ld blue=%ld", static_cast<long long>(Handle),
             static_cast<long>(Red), static_cast<long>(Green), static_cast<long>(Blue));
     TakeTimeIfSlow("UsbDrDaqSetRGBLED");
     return StatusSetting("DRDAQ_SIM_COLOUR_STATUS");
 }
 
-CLOSE_EXPORT Status UsbDrDaqCloseUnit(std::int32_t Handle) {
-    Journal("UsbDrDaqCloseUnit handle=%ld", static_cast<long>(Handle));
+CLOSE_EXPORT Status UsbDrDaqCloseUnit(std::intptr_t Handle) {
+    Journal("UsbDrDaqCloseUnit handle=%lld", static_cast<long long>(Handle));
     TakeTimeIfSlow("UsbDrDaqCloseUnit");
     UnitOpen = false;
     return StatusSetting("DRDAQ_SIM_CLOSE_STATUS");
