@@ -1,10 +1,5 @@
-# Cross-compiling for 64-bit Windows on x86-64 with Debian's mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows on x86-64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(KELVASK_MINGW_TRIPLE x86_64-w64-mingw32)
+set(KELVASK_TARGET_OS_NAME Win64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

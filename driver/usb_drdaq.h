@@ -46,13 +46,20 @@ constexpr HandleArgument WidenedHandle(DeviceHandle Handle) {
     return Handle;  // sign-extends: -2 stays -2
 }
 
+// The entry points use the platform's standard calling convention for
+// exported C functions, which the build names in KELVASK_DRIVER_CALL:
+// stdcall on Windows, where a 32-bit driver pops its own arguments and a
+// caller that expected to pop them would lose its stack, and the C default
+// elsewhere.
 extern "C" {
-using UsbDrDaqOpenUnitFunction = DriverStatus (*)(DeviceHandle* Handle);
-using UsbDrDaqGetUnitInfoFunction = DriverStatus (*)(HandleArgument Handle, char* Text,
-                                                     std::int32_t TextLength, std::int32_t* RequiredSize,
-                                                     InfoIndex Info);
-using UsbDrDaqCloseUnitFunction = DriverStatus (*)(HandleArgument Handle);
-using UsbDrDaqEnableRGBLEDFunction = DriverStatus (*)(HandleArgument Handle, std::int32_t Enabled);
-using UsbDrDaqSetRGBLEDFunction = DriverStatus (*)(HandleArgument Handle, std::int32_t Red,
-                                                   std::int32_t Green, std::int32_t Blue);
+using UsbDrDaqOpenUnitFunction = DriverStatus(KELVASK_DRIVER_CALL*)(DeviceHandle* Handle);
+using UsbDrDaqGetUnitInfoFunction = DriverStatus(KELVASK_DRIVER_CALL*)(HandleArgument Handle, char* Text,
+                                                                       std::int32_t TextLength,
+                                                                       std::int32_t* RequiredSize,
+                                                                       InfoIndex Info);
+using UsbDrDaqCloseUnitFunction = DriverStatus(KELVASK_DRIVER_CALL*)(HandleArgument Handle);
+using UsbDrDaqEnableRGBLEDFunction = DriverStatus(KELVASK_DRIVER_CALL*)(HandleArgument Handle,
+                                                                        std::int32_t Enabled);
+using UsbDrDaqSetRGBLEDFunction = DriverStatus(KELVASK_DRIVER_CALL*)(HandleArgument Handle, std::int32_t Red,
+                                                                     std::int32_t Green, std::int32_t Blue);
 }

@@ -12,32 +12,6 @@
 #include <cstring>
 #include <ctime>
 
-#if defined(__x86_64__)
-const char TargetCpuName[] = "x86_64";
-#elif defined(__i386__)
-const char TargetCpuName[] = "x86";
-#elif defined(__aarch64__)
-const char TargetCpuName[] = "aarch64";
-#elif defined(__arm__) && defined(__ARM_PCS_VFP)
-// 32-bit ARM with the hard-float calling convention: the name Debian,
-// Raspberry Pi OS and their package archives give this build.
-const char TargetCpuName[] = "armhf";
-#elif defined(__arm__)
-const char TargetCpuName[] = "armel";
-#elif defined(__riscv) && __riscv_xlen == 64
-const char TargetCpuName[] = "riscv64";
-#else
-const char TargetCpuName[] = "unknown";
-#endif
-
-#if defined(__APPLE__)
-const char TargetOsName[] = "macOS";
-#elif defined(__FreeBSD__)
-const char TargetOsName[] = "FreeBSD";
-#else
-const char TargetOsName[] = "Linux";
-#endif
-
 namespace {
 
 // The bare name goes through the dynamic loader's own search

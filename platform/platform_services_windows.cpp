@@ -1,4 +1,4 @@
-// 64-bit Windows: kernel32's loader, its message table and Sleep; the first
+// Windows: kernel32's loader, its message table and Sleep; the first
 // argument from the process's own command line.
 #include <windows.h>
 
@@ -8,30 +8,10 @@
 #include "command_line.h"
 #include "platform_services.h"
 
-const char TargetOsName[] = "Win64";
-const char TargetCpuName[] = "x86_64";
-
 namespace {
-
-const char* const Candidates[] = {
-    "USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-    "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-    "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-    "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-};
 
 constexpr DWORD ErrorTextCapacity = 255;
 constexpr DWORD NeutralLanguage = 0x0400;  // neutral language, default sublanguage
-
-}  // namespace
-
-const std::span<const char* const> LibraryCandidates{Candidates};
-const char UsageLibraryPath[] = "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll";
-
-namespace {
 
 // The first argument as the command line gives it (UTF-16) and in the ANSI
 // code page for the report; both kept for the process once read.
