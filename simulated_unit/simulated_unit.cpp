@@ -25,7 +25,13 @@
 // Journal lines: t=<monotonic ns> out=<bytes of standard output, -1 when it
 // is not a file> fpu=<x87 control word> fsw=<x87 status word> <event>
 // <arguments as key=value>. The x87 words read "none" on processors that
-// have no x87 unit.
+// have no x87 unit. Every entry point's line ends with args=<address of its
+// first argument>: where the arguments arrived on the stack (or where the
+// entry point keeps the register they came in). A caller that agrees with
+// the entry point on the calling convention makes the calls of one loop
+// from one stack depth, so they find their arguments in one place; one
+// that does not (cdecl against stdcall on 32-bit x86) moves the stack by
+// the arguments' size with every call.
 //
 // The entry points are declared here from the driver contract alone, each
 // argument as wide as a driver may declare it (the handle a whole register,
@@ -266,8 +272,9 @@ SIMULATED_UNIT_EXPORT const char* SimulatedUnitVariant() {
     return SIMULATED_UNIT_VARIANT;
 }
 
-OPEN_EXPORT Status UsbDrDaqOpenUnit(std::int16_t* Handle) {
-    Journal("UsbDrDaqOpenUnit handle=%s", Handle == nullptr ? "null" : "ptr");
+OPEN_EXPORT Status SIMULATED_UNIT_CALL UsbDrDaqOpenUnit(std::int16_t* Handle) {
+    Journal("UsbDrDaqOpenUnit handle=%s args=%p", Handle == nullptr ? "null" : "ptr",
+            static_cast<const void*>(&Handle));
     TakeTimeIfSlow("UsbDrDaqOpenUnit");
     const Status Result = StatusSetting("DRDAQ_SIM_OPEN_STATUS");
     char Buffer[ValueCapacity];
@@ -285,16 +292,17 @@ OPEN_EXPORT Status UsbDrDaqOpenUnit(std::int16_t* Handle) {
     return Result;
 }
 
-INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::intptr_t Handle, char* Text, std::int32_t TextLength,
-                                       std::int32_t* RequiredSize, std::uint32_t Info) {
+INFO_EXPORT Status SIMULATED_UNIT_CALL UsbDrDaqGetUnitInfo(std::intptr_t Handle, char* Text,
+                                                           std::int32_t TextLength,
+                                                           std::int32_t* RequiredSize, std::uint32_t Info) {
     const unsigned First = Text == nullptr ? 256u : static_cast<unsigned char>(Text[0]);
     char Size[24] = "null";
     if (RequiredSize != nullptr) {
         std::snprintf(Size, sizeof Size, "%ld", static_cast<long>(*RequiredSize));
     }
-    Journal("UsbDrDaqGetUnitInfo handle=%lld first=%u length=%ld size=%s info=%lu",
+    Journal("UsbDrDaqGetUnitInfo handle=%lld first=%u length=%ld size=%s info=%lu args=%p",
             static_cast<long long>(Handle), First, static_cast<long>(TextLength), Size,
-            static_cast<unsigned long>(Info));
+            static_cast<unsigned long>(Info), static_cast<const void*>(&Handle));
     TakeTimeIfSlow("UsbDrDaqGetUnitInfo");
     const bool Opened = UnitOpen && Handle == OpenedHandle;
     if (Handle != 0 && !Opened) {
@@ -324,23 +332,25 @@ INFO_EXPORT Status UsbDrDaqGetUnitInfo(std::intptr_t Handle, char* Text, std::in
     return PicoOk;
 }
 
-LED_EXPORT Status UsbDrDaqEnableRGBLED(std::intptr_t Handle, std::int32_t Enabled) {
-    Journal("UsbDrDaqEnableRGBLED handle=%lld enabled=%ld", static_cast<long long>(Handle),
-            static_cast<long>(Enabled));
+LED_EXPORT Status SIMULATED_UNIT_CALL UsbDrDaqEnableRGBLED(std::intptr_t Handle, std::int32_t Enabled) {
+    Journal("UsbDrDaqEnableRGBLED handle=%lld enabled=%ld args=%p", static_cast<long long>(Handle),
+            static_cast<long>(Enabled), static_cast<const void*>(&Handle));
     TakeTimeIfSlow("UsbDrDaqEnableRGBLED");
     return StatusSetting("DRDAQ_SIM_ENABLE_STATUS");
 }
 
-LED_EXPORT Status UsbDrDaqSetRGBLED(std::intptr_t Handle, std::int32_t Red, std::int32_t Green,
-                                    std::int32_t Blue) {
-    Journal("UsbDrDaqSetRGBLED handle=%lld red=%ld green=%ld blue=%ld", static_cast<long long>(Handle),
-            static_cast<long>(Red), static_cast<long>(Green), static_cast<long>(Blue));
+LED_EXPORT Status SIMULATED_UNIT_CALL UsbDrDaqSetRGBLED(std::intptr_t Handle, std::int32_t Red,
+                                                        std::int32_t Green, std::int32_t Blue) {
+    Journal("UsbDrDaqSetRGBLED handle=%lld red=%ld green=%ld blue=%ld args=%p",
+            static_cast<long long>(Handle), static_cast<long>(Red), static_cast<long>(Green),
+            static_cast<long>(Blue), static_cast<const void*>(&Handle));
     TakeTimeIfSlow("UsbDrDaqSetRGBLED");
     return StatusSetting("DRDAQ_SIM_COLOUR_STATUS");
 }
 
-CLOSE_EXPORT Status UsbDrDaqCloseUnit(std::intptr_t Handle) {
-    Journal("UsbDrDaqCloseUnit handle=%lld", static_cast<long long>(Handle));
+CLOSE_EXPORT Status SIMULATED_UNIT_CALL UsbDrDaqCloseUnit(std::intptr_t Handle) {
+    Journal("UsbDrDaqCloseUnit handle=%lld args=%p", static_cast<long long>(Handle),
+            static_cast<const void*>(&Handle));
     TakeTimeIfSlow("UsbDrDaqCloseUnit");
     UnitOpen = false;
     return StatusSetting("DRDAQ_SIM_CLOSE_STATUS");

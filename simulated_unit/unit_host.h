@@ -5,10 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Exported functions, in the platform's standard calling convention for
+// them: stdcall on Windows (the callee pops its arguments on 32-bit x86),
+// the C default elsewhere. The Windows build exports them under their plain
+// names (--kill-at), as a real 32-bit driver does.
 #if defined(_WIN32)
 #define SIMULATED_UNIT_EXPORT __declspec(dllexport)
+#define SIMULATED_UNIT_CALL __stdcall
 #else
 #define SIMULATED_UNIT_EXPORT __attribute__((visibility("default")))
+#define SIMULATED_UNIT_CALL
 #endif
 
 // The value of an environment variable, NUL-terminated in Value; false when

@@ -1,6 +1,6 @@
-// Kelvask.exe as a file: a 64-bit x86-64 console program that imports only
-// system libraries and carries one resource, the 64x64 32-bit icon group
-// MAINICON.
+// Kelvask.exe as a file: a console program for its build's processor
+// (x86-64 in PE32+, or x86 in PE32), that imports only system libraries and
+// carries one resource, the 64x64 32-bit icon group MAINICON.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,19 @@
 #include <vector>
 
 namespace {
+
+// What the file of each Windows build must say: its machine, its optional
+// header's magic, and where that header's data directories begin (PE32+
+// widens five of the fields before them to 64 bits).
+struct WindowsBuild {
+    std::uint16_t Machine;
+    std::uint16_t Magic;
+    std::size_t Directories;
+};
+
+constexpr WindowsBuild X86_64{0x8664, 0x020B, 112};  // PE32+
+constexpr WindowsBuild X86{0x014C, 0x010B, 96};      // PE32
+constexpr WindowsBuild Expected = WINDOWS_BITS == 64 ? X86_64 : X86;
 
 class PortableExecutable {
 public:
@@ -47,7 +60,7 @@ public:
     }
 
     std::uint32_t DirectoryAddress(int Index) const {
-        return At<std::uint32_t>(Optional() + 112 + static_cast<std::size_t>(Index) * 8);
+        return At<std::uint32_t>(Optional() + Expected.Directories + static_cast<std::size_t>(Index) * 8);
     }
 
     std::string Text(std::size_t Offset) const {
@@ -100,12 +113,12 @@ protected:
     PortableExecutable Pe{std::string(KELVASK_WINDOWS_BUILD_DIR) + "/Kelvask.exe"};
 };
 
-TEST_F(KelvaskExe, IsA64BitConsoleProgram) {
-    ASSERT_GT(Pe.Bytes.size(), 1024u) << "build the windows preset first";
+TEST_F(KelvaskExe, IsAConsoleProgramForItsProcessor) {
+    ASSERT_GT(Pe.Bytes.size(), 1024u) << "build " << KELVASK_WINDOWS_BUILD_DIR << " first";
     EXPECT_EQ(Pe.At<std::uint32_t>(Pe.Header()), 0x00004550u);  // "PE\0\0"
-    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Header() + 4), 0x8664u);  // x86-64
-    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional()), 0x020Bu);    // PE32+
-    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional() + 68), 3u);    // console subsystem
+    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Header() + 4), Expected.Machine);
+    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional()), Expected.Magic);
+    EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional() + 68), 3u);  // console subsystem, in both layouts
 }
 
 TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {

@@ -152,6 +152,22 @@ TEST(UnitInfoListing, FortyNineCallsInAscendingOrderWithTheTextCleared) {
     }
 }
 
+// The calls of one listing come from one loop, so a caller that agrees with
+// the driver on the calling convention passes every one of them from the
+// same stack depth. One that does not (cdecl against a stdcall driver on
+// 32-bit x86) moves its stack by the arguments' size with every call, and
+// may go on without crashing.
+TEST(UnitInfoListing, CallsOfOneListingFindTheirArgumentsInOnePlace) {
+    const KelvaskResult Result = T.Run(WithVariant("full"));
+    const auto Calls = EntriesOf(Result.Journal, "UsbDrDaqGetUnitInfo");
+    ASSERT_EQ(Calls.size(), 98u);
+    for (std::size_t I = 0; I < Calls.size(); ++I) {
+        const std::size_t First = I < 49 ? 0 : 49;
+        EXPECT_EQ(Calls[I].Argument("args"), Calls[First].Argument("args")) << "call " << I;
+    }
+    EXPECT_EQ(Result.Report, Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise());
+}
+
 TEST(UnitInfoListing, UnitThatAnswersNothingLeavesOnlyTheHeadings) {
     const KelvaskResult Result = T.Run(WithVariant("full", {{"ITEMS", "none"}}));
     EXPECT_EQ(Result.Report, Banner(T) + DefaultWalk(T, 0) + SuccessfulExercise(InfoItems{}, InfoItems{}));

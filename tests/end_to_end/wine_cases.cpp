@@ -1,9 +1,11 @@
-// Cases only Kelvask.exe has: the default install folders, command lines
-// exactly as Windows hands them over, and paths outside the ANSI code page.
+// Cases only Kelvask.exe has: the default install folders, a driver of the
+// other bitness, command lines exactly as Windows hands them over, and paths
+// outside the ANSI code page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "common_checks.h"
 #include "expected_report.h"
 #include "wine_target.h"
 
@@ -47,6 +49,13 @@ TEST_P(CandidateFolder, HoldsTheDriverTheWalkFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallFolders, CandidateFolder, ::testing::Range<std::size_t>(1, 7));
+
+// A 64-bit program can never load a 32-bit DLL, nor a 32-bit program a
+// 64-bit one: the driver of the other bitness is one failed attempt.
+TEST(DriverOfTheOtherBitness, IsTheOnlyAttemptAndDoesNotLoad) {
+    ASSERT_TRUE(fs::exists(OtherBitnessDll())) << OtherBitnessDll() << " is missing: build that preset first";
+    ExpectOnlyAttemptFails(T, WindowsPath(OtherBitnessDll()));
+}
 
 // A folder with a space in its name holding the driver, reached through
 // command lines written in every way Windows allows.

@@ -4,12 +4,72 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 const std::string WindowsBuild = KELVASK_WINDOWS_BUILD_DIR;
 const std::string WinePrefix = WINE_PREFIX_DIR;
+
+// What each Windows build must say of itself and where it must look: the
+// 64-bit build walks the install places as 64-bit Windows has them; the
+// 32-bit build looks first where 32-bit software lives on 64-bit Windows
+// ("Program Files (x86)"), then where it lives on 32-bit Windows.
+struct WindowsFlavour {
+    const char* BuiltFor;
+    std::vector<std::string> Candidates;
+    const char* UsagePath;
+};
+
+const WindowsFlavour Win64{
+    "Win64 x86_64",
+    {
+        "USBDrDAQ.dll",
+        "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
+        "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
+        "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
+        "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
+        "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
+        "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
+    },
+    "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll",
+};
+
+const WindowsFlavour Win32{
+    "Win32 x86",
+    {
+        "USBDrDAQ.dll",
+        "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
+        "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
+        "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
+        "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
+        "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
+        "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
+    },
+    "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\usbdrdaq.dll",
+};
+
+const WindowsFlavour& Flavour = WINDOWS_BITS == 64 ? Win64 : Win32;
+
+// Why this machine cannot run the build under test; empty when it can. A
+// 32-bit build needs a kernel that runs 32-bit x86 code and Debian's
+// 32-bit Wine.
+std::string WhyItCannotRun() {
+    if (WINDOWS_BITS != 32) {
+        return "";
+    }
+    ChildProcess Probe;
+    Probe.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/runs-i386"};
+    Probe.OutputPath = "/dev/null";
+    if (RunChildProcess(Probe) != 0) {
+        return "this kernel does not run 32-bit x86 code (scripts/runs-i386 says why)";
+    }
+    if (!std::filesystem::exists("/usr/lib/wine/wine")) {
+        return "32-bit Wine is not installed (Debian: wine32:i386)";
+    }
+    return "";
+}
 
 std::map<std::string, std::string> WineEnvironment() {
     return {{"WINEDEBUG", "-all"},
@@ -27,20 +87,24 @@ std::string Quoted(const std::string& Argument) {
     return "\"" + Argument + "\"";
 }
 
-// Makes the prefix once, before any case is timed.
+// Skips the whole program, with the reason, where the build cannot run
+// here (CTest reads exit status 77 as skipped); otherwise makes the prefix
+// ready once, before any case is timed.
 class WinePrefixEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
-        ChildProcess Boot;
-        Boot.Command = {"wineboot", "--init"};
-        Boot.Environment = WineEnvironment();
-        Boot.OutputPath = "/dev/null";
-        ASSERT_EQ(RunChildProcess(Boot), 0) << "wineboot failed for " << WinePrefix;
-        ChildProcess Wait;
-        Wait.Command = {"wineserver", "-w"};
-        Wait.Environment = WineEnvironment();
-        Wait.OutputPath = "/dev/null";
-        RunChildProcess(Wait);
+        const std::string Reason = WhyItCannotRun();
+        if (!Reason.empty()) {
+            std::printf("Skipped: %s\n", Reason.c_str());
+            std::fflush(stdout);
+            std::exit(77);
+        }
+        ChildProcess Ready;
+        Ready.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/wine-prefix", WinePrefix};
+        Ready.OutputPath = "/dev/null";
+        ASSERT_EQ(RunChildProcess(Ready), 0) << "scripts/wine-prefix failed for " << WinePrefix;
+        ASSERT_TRUE(std::filesystem::exists(WindowsBuild + "/Kelvask.exe"))
+            << WindowsBuild << "/Kelvask.exe is missing: build its preset first";
     }
 };
 
@@ -49,23 +113,9 @@ public:
 
 class WineTarget final : public Target {
 public:
-    std::string BuiltFor() const override { return "Win64 x86_64"; }
-
-    std::vector<std::string> Candidates() const override {
-        return {
-            "USBDrDAQ.dll",
-            "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-            "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-            "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-            "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-            "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-            "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-        };
-    }
-
-    std::string UsagePath() const override {
-        return "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll";
-    }
+    std::string BuiltFor() const override { return Flavour.BuiltFor; }
+    std::vector<std::string> Candidates() const override { return Flavour.Candidates; }
+    std::string UsagePath() const override { return Flavour.UsagePath; }
 
     std::string LibraryArgument(const std::string& Variant) const override {
         return WindowsPath(SimulatedUnitDll(Variant));
@@ -128,6 +178,10 @@ std::string WineDriveC() {
 
 std::string SimulatedUnitDll(const std::string& Variant) {
     return WindowsBuild + "/simulated_unit/" + Variant + "/USBDrDAQ.dll";
+}
+
+std::string OtherBitnessDll() {
+    return std::string(OTHER_WINDOWS_BUILD_DIR) + "/simulated_unit/full/USBDrDAQ.dll";
 }
 
 const Target& CurrentTarget() {

@@ -14,3 +14,7 @@ std::string WineDriveC();
 
 // The Windows build's copy of a simulated unit variant's DLL.
 std::string SimulatedUnitDll(const std::string& Variant);
+
+// The simulated unit as the Windows build of the other bitness has it: a
+// DLL the program under test can never load.
+std::string OtherBitnessDll();

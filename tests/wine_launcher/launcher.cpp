@@ -35,13 +35,24 @@ int main() {
     Startup.hStdOutput = InheritableStandardHandle(STD_OUTPUT_HANDLE);
     Startup.hStdError = InheritableStandardHandle(STD_ERROR_HANDLE);
 
+    // A program that crashes ends with its exception code as its status, as
+    // on a Windows machine with error reporting off, instead of waiting in
+    // Wine's debugger. The child inherits the error mode.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+
     PROCESS_INFORMATION Process{};
     if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup,
                         &Process)) {
         return 126;
     }
-    WaitForSingleObject(Process.hProcess, INFINITE);
+    // A run that hangs (a caller whose stack went astray may loop) is ended,
+    // so it fails its case instead of holding up the suite.
+    constexpr DWORD LongestRun = 120000;  // milliseconds
     DWORD ExitStatus = 127;
+    if (WaitForSingleObject(Process.hProcess, LongestRun) == WAIT_TIMEOUT) {
+        TerminateProcess(Process.hProcess, 124);
+        WaitForSingleObject(Process.hProcess, INFINITE);
+    }
     GetExitCodeProcess(Process.hProcess, &ExitStatus);
     CloseHandle(Process.hThread);
     CloseHandle(Process.hProcess);
