@@ -48,3 +48,7 @@ windows_x86_packages() {
 }
 # What building for ARM Linux needs, and running the builds here.
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+# What packing and checking the release files needs: the archivers,
+# dpkg-shlibdeps with the C library's symbols for each packaged processor,
+# lintian, and man for the installed page.
+RELEASE_PACKAGES=(binutils zip unzip dpkg-dev lintian man-db libc6:arm64 libc6:armhf)
