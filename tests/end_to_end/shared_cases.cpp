@@ -3,6 +3,8 @@
 // native program and against Kelvask.exe under Wine.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -428,5 +430,119 @@ INSTANTIATE_TEST_SUITE_P(Sinks, FailingOutput,
                                            FailingOutputCase{"DeviceFull", OutputSink::FullDevice},
                                            FailingOutputCase{"ReaderGone", OutputSink::BrokenPipe}),
                          CaseName());
+
+// --- What the documents show ----------------------------------------------
+
+// The documents a user reads: the developers' README and the user's guide
+// that every archive holds.
+const char* const Documents[] = {"README.md", "docs/user-guide.txt"};
+
+std::string DocumentText(const std::string& Name) {
+    std::ifstream File(std::string(KELVASK_SOURCE_DIR) + "/" + Name, std::ios::binary);
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+}
+
+// The sample reports a document shows: from the title line through the
+// "Close handle:" line, with the block's indentation taken off and LF line
+// ends.
+std::vector<std::string> SampleReports(const std::string& Document) {
+    std::vector<std::string> Samples;
+    std::istringstream Lines(Document);
+    std::string Line;
+    std::string Sample;
+    std::size_t Indent = std::string::npos;
+    while (std::getline(Lines, Line)) {
+        const std::size_t Title = Line.find("Library & Connection test for pico DrDAQ");
+        if (Indent == std::string::npos && Title != std::string::npos) {
+            Indent = Title;
+            Sample.clear();
+        }
+        if (Indent == std::string::npos) {
+            continue;
+        }
+        Sample += (Line.size() > Indent ? Line.substr(Indent) : "") + "\n";
+        if (Line.find("Close handle:") != std::string::npos) {
+            Samples.push_back(Sample);
+            Indent = std::string::npos;
+        }
+    }
+    return Samples;
+}
+
+std::string WithLfLineEnds(std::string Text) {
+    for (auto At = Text.find("\r\n"); At != std::string::npos; At = Text.find("\r\n", At)) {
+        Text.erase(At, 1);
+    }
+    return Text;
+}
+
+// A sample report of this build's platform is exactly what the program
+// writes against the simulated unit.
+TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
+    const std::string Written = WithLfLineEnds(T.Run(WithVariant("full")).Report);
+    std::size_t Compared = 0;
+    for (const char* Name : Documents) {
+        for (const std::string& Sample : SampleReports(DocumentText(Name))) {
+            if (Sample.find("Compiled for " + T.BuiltFor() + "\n") != std::string::npos) {
+                EXPECT_EQ(Sample, Written) << "the sample report in " << Name;
+                ++Compared;
+            }
+        }
+    }
+    if (Compared == 0) {
+        GTEST_SKIP() << "no document shows a sample report of " << T.BuiltFor();
+    }
+}
+
+// A line the documents quote, and a run whose report shows it (Shown: the
+// quote in the report's own bytes, with what stands around it).
+struct QuotedLineCase {
+    const char* Name;
+    const char* Quote;
+    const char* Shown;
+    KelvaskRun Run;
+};
+
+void PrintTo(const QuotedLineCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+class QuotedLine : public ::testing::TestWithParam<QuotedLineCase> {};
+
+TEST_P(QuotedLine, StandsInTheDocumentsAndInTheReport) {
+    for (const char* Name : Documents) {
+        EXPECT_NE(DocumentText(Name).find(GetParam().Quote), std::string::npos) << Name;
+    }
+    const std::string Report = T.Run(GetParam().Run).Report;
+    EXPECT_NE(Report.find(GetParam().Shown), std::string::npos) << Report;
+}
+
+// What went well is told by the open line and the last three lines alone.
+const char* const LastThreeLines = "Enable RGB LED:  0\r\nTurn on RGB LED: 0\r\nClose handle:    0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, QuotedLine,
+    ::testing::Values(
+        QuotedLineCase{
+            "NoLibrary", "Error: Unable to load library!", "\r\nError: Unable to load library!\r\n", {}},
+        QuotedLineCase{"NoClose", " ... Loaded", " ... Loaded\r\nError: ", WithVariant("without_close")},
+        QuotedLineCase{"NoInformation", "Proc UsbDrDaqGetUnitInfo error: ",
+                       "\r\nProc UsbDrDaqGetUnitInfo error: \t", WithVariant("without_info")},
+        QuotedLineCase{"NoUnit", "Openning DrDAQ ... Error: 3 PICO_NOT_FOUND",
+                       "\r\nOpenning DrDAQ ... Error: 3 PICO_NOT_FOUND\r\n",
+                       WithVariant("full", {{"OPEN_STATUS", "3"}})},
+        QuotedLineCase{"NoOpen", "Openning DrDAQ ... Error: UsbDrDaqOpenUnit not found",
+                       "\r\nOpenning DrDAQ ... Error: UsbDrDaqOpenUnit not found\r\n",
+                       WithVariant("without_open")},
+        QuotedLineCase{"NoLed", "Enable RGB LED:  not found", "\r\nEnable RGB LED:  not found\r\n",
+                       WithVariant("without_led")},
+        QuotedLineCase{"OpenWentWell", "Openning DrDAQ ... OK", "\r\nOpenning DrDAQ ... OK\r\n",
+                       WithVariant("full")},
+        QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full")},
+        QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full")},
+        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full")}),
+    CaseName());
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Windows consoles (Wine's, bound to the terminal): 8-bit text is shown in
-// the ANSI code page, and the console's own code page is left as it was.
+// the ANSI code page, the console's own code page is left as it was, and a
+// terminal that goes away ends the run where it is.
+#include <thread>
+
 #include "common_checks.h"
 #include "expected_report.h"
 #include "terminal_fixture.h"
@@ -40,6 +43,22 @@ TEST_F(InTerminal, ConsoleCodePageIsLeftAsItWas) {
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
     const std::string CodePageLine = "console output code page: 850\r\n";
     ExpectFinalScreen(ScreenOf(CodePageLine + ReportWithTextAbove127() + CodePageLine, Windows1252Glyph));
+}
+
+// Wine gives a program no word when its terminal goes away: no
+// CTRL_CLOSE_EVENT reaches it (a handler for it is never called), and the
+// hang-up ends the process where it is. The unit is not closed and the
+// library is not released by the program.
+TEST_F(InTerminal, HangUpEndsTheRunWhereItIs) {
+    Open(SlowCall("UsbDrDaqOpenUnit", 1500)).Go();
+    ASSERT_TRUE(WaitForFile(BusyFile(), 30s));
+    Terminal->HangUp();
+    EXPECT_EQ(Terminal->WaitForEnd(30s), "signal 1");
+    std::this_thread::sleep_for(2s);  // past the end of the slow open
+    std::vector<std::string> Expected{"load"};
+    Expected.insert(Expected.end(), 49, "UsbDrDaqGetUnitInfo");
+    Expected.push_back("UsbDrDaqOpenUnit");
+    EXPECT_EQ(EventNames(Journal()), Expected);
 }
 
 }  // namespace
