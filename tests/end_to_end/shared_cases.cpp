@@ -497,12 +497,14 @@ TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
 }
 
 // A line the documents quote, and a run whose report shows it (Shown: the
-// quote in the report's own bytes, with what stands around it).
+// quote in the report's own bytes, with what stands around it; where
+// EndsTheReport, the report's last bytes).
 struct QuotedLineCase {
     const char* Name;
     const char* Quote;
     const char* Shown;
     KelvaskRun Run;
+    bool EndsTheReport = false;
 };
 
 void PrintTo(const QuotedLineCase& Case, std::ostream* Stream) {
@@ -516,7 +518,11 @@ TEST_P(QuotedLine, StandsInTheDocumentsAndInTheReport) {
         EXPECT_NE(DocumentText(Name).find(GetParam().Quote), std::string::npos) << Name;
     }
     const std::string Report = T.Run(GetParam().Run).Report;
-    EXPECT_NE(Report.find(GetParam().Shown), std::string::npos) << Report;
+    if (GetParam().EndsTheReport) {
+        EXPECT_TRUE(Report.ends_with(GetParam().Shown)) << Report;
+    } else {
+        EXPECT_NE(Report.find(GetParam().Shown), std::string::npos) << Report;
+    }
 }
 
 // What went well is told by the open line and the last three lines alone.
@@ -540,9 +546,9 @@ INSTANTIATE_TEST_SUITE_P(
                        WithVariant("without_led")},
         QuotedLineCase{"OpenWentWell", "Openning DrDAQ ... OK", "\r\nOpenning DrDAQ ... OK\r\n",
                        WithVariant("full")},
-        QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full")},
-        QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full")},
-        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full")}),
+        QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full"), true},
+        QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full"), true},
+        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}),
     CaseName());
 
 }  // namespace
