@@ -40,12 +40,10 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64)
 # What building it for 32-bit Windows needs, and running it here: Debian's
 # 32-bit Wine, only where this machine's kernel runs 32-bit x86 code (the
 # 32-bit tests are skipped elsewhere, and say why).
-windows_x86_packages() {
-    echo g++-mingw-w64-i686
-    if "$(dirname "${BASH_SOURCE[0]}")/runs-i386"; then
-        echo wine32:i386
-    fi
-}
+WINDOWS_X86_PACKAGES=(g++-mingw-w64-i686)
+if "$(dirname "${BASH_SOURCE[0]}")/runs-i386"; then
+    WINDOWS_X86_PACKAGES+=(wine32:i386)
+fi
 # What building for ARM Linux needs, and running the builds here.
 ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
 # What packing and checking the release files needs: the archivers,
