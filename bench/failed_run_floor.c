@@ -12,8 +12,8 @@ static void Write(const char* Text) {
 }
 
 int main(void) {
-    Write("Library & Connection test for pico DrDAQ v0.97\r\n");
-    Write(" 0 as output code means O.K. Compiled for Linux x86_64\r\n\r\n");
+    Write("Library & Connection test for pico DrDAQ v" KELVASK_VERSION "\r\n");
+    Write(" 0 as output code means O.K. Compiled for " KELVASK_BUILT_FOR "\r\n\r\n");
     Write("Loading library: libusbdrdaq.so");
     dlopen("libusbdrdaq.so", RTLD_NOW | RTLD_LOCAL);
     Write(" ... Unsuccessful!\r\n");

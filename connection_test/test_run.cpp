@@ -6,7 +6,8 @@
 namespace {
 
 constexpr char Title[] = "Library & Connection test for pico DrDAQ";
-constexpr char Version[] = "v0.97";
+// The build gives the version: the project's one version number.
+constexpr char Version[] = "v" KELVASK_VERSION;
 
 void WriteBanner(ReportWriter& Report) {
     WriteText(Report, Title);
