@@ -1,7 +1,10 @@
-# Installs the Debian packages a command needs, or says how to.
-# Sourced by the other scripts: require_packages NAME...
+# Installs the Debian packages a command needs, or says how to; and reads
+# the list of platforms (CMakePresets.json) for what each one needs.
+# Sourced by the other scripts.
+
+# require_packages NAME...
 # A NAME may carry an architecture (wine32:i386); its architecture is added
-# to dpkg's first.
+# to dpkg's first. When apt fails, its own words are shown.
 require_packages() {
     local missing=() architectures=()
     local package architecture
@@ -29,24 +32,87 @@ require_packages() {
         dpkg --add-architecture "$architecture"
     done
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt_quietly update
+    apt_quietly install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building the native program needs.
-NATIVE_PACKAGES=(cmake ninja-build g++ libc6-dev)
-# What building Kelvask.exe for 64-bit Windows needs, and running it here.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64)
-# What building it for 32-bit Windows needs, and running it here: Debian's
-# 32-bit Wine, only where this machine's kernel runs 32-bit x86 code (the
-# 32-bit tests are skipped elsewhere, and say why).
-WINDOWS_X86_PACKAGES=(g++-mingw-w64-i686)
-if "$(dirname "${BASH_SOURCE[0]}")/runs-i386"; then
-    WINDOWS_X86_PACKAGES+=(wine32:i386)
-fi
-# What building for ARM Linux needs, and running the builds here.
-ARM_PACKAGES=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
-# What packing and checking the release files needs: the archivers,
-# dpkg-shlibdeps with the C library's symbols for each packaged processor,
-# lintian, and man for the installed page.
-RELEASE_PACKAGES=(binutils zip unzip dpkg-dev lintian man-db libc6:arm64 libc6:armhf)
+# Runs apt-get; its output is shown only when it fails, with its status.
+apt_quietly() {
+    local log status=0
+    log=$(mktemp)
+    apt-get "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        echo "apt-get $* failed with exit status $status" >&2
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+# Reading the list of platforms needs CMake itself.
+require_packages cmake
+
+# The platforms: the configure presets that say how their programs run here
+# (KELVASK_RUNNER), in the order the presets file gives them.
+platforms() {
+    local preset
+    for preset in $(cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p'); do
+        [ -n "$(platform_fact "$preset" KELVASK_RUNNER)" ] && echo "$preset"
+    done
+    return 0
+}
+
+# platform_fact PRESET NAME: the value the preset gives the cache variable
+# NAME, empty when it gives none.
+platform_fact() {
+    cmake --preset "$1" -N | sed -n "s/^  $2\(:[A-Z]*\)\?=\"\(.*\)\"\$/\2/p"
+}
+
+# The released platforms: those with an archive name.
+released_platforms() {
+    local preset
+    for preset in $(platforms); do
+        [ -n "$(platform_fact "$preset" KELVASK_ARCHIVE_NAME)" ] && echo "$preset"
+    done
+    return 0
+}
+
+# platform_runs_here PRESET: whether this machine runs the platform's
+# programs; when not, prints why. A platform that needs 32-bit x86 packages
+# (:i386) needs a kernel that runs 32-bit x86 code and those packages.
+platform_runs_here() {
+    local package
+    for package in $(platform_fact "$1" KELVASK_DEBIAN_PACKAGES); do
+        [ "${package%:i386}" != "$package" ] || continue
+        if ! "$(dirname "${BASH_SOURCE[0]}")/runs-i386" >/dev/null 2>&1; then
+            echo "this kernel runs no 32-bit x86 code (scripts/runs-i386)"
+            return 1
+        fi
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$package is not installed"
+            return 1
+        fi
+    done
+    return 0
+}
+
+# platform_packages PRESET...: the Debian packages those platforms need to
+# build and run here. A 32-bit x86 package (:i386) is left out where this
+# kernel runs no 32-bit x86 code; those tests are skipped and say why.
+platform_packages() {
+    local preset package
+    for preset in "$@"; do
+        for package in $(platform_fact "$preset" KELVASK_DEBIAN_PACKAGES); do
+            if [ "${package%:i386}" != "$package" ] && ! "$(dirname "${BASH_SOURCE[0]}")/runs-i386"; then
+                continue
+            fi
+            echo "$package"
+        done
+    done | sort -u
+}
+
+# What the checks of the code and the tests need, beyond the platforms.
+TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc)
+# What packing and checking the release files needs: the archivers, dpkg's
+# tools and lintian, rpm's tools and rpmlint, and man for the installed page.
+RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint)

@@ -1,0 +1,55 @@
+# Each CPack generator's own settings, read by cpack once per generator
+# (CPACK_GENERATOR is then the one at work).
+
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
+  # The archives: the component "archive" alone, under the release's name.
+  # The tar.gz has one top folder of that name; the zip, for Windows, none.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL archive)
+  set(CPACK_PACKAGE_FILE_NAME Kelvask-${CPACK_PACKAGE_VERSION}-${CPACK_KELVASK_ARCHIVE_NAME})
+  set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  if(CPACK_GENERATOR STREQUAL "TGZ")
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  else()
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  endif()
+elseif(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_PACKAGE_NAME kelvask)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CPACK_KELVASK_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_FILE_NAME kelvask_${CPACK_PACKAGE_VERSION}_${CPACK_KELVASK_DEBIAN_ARCH}.deb)
+  set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  # What the program needs of the system, as dpkg-shlibdeps reads it from
+  # the program and the C library's symbols for the architecture: the
+  # release gives it (CPACK_KELVASK_DEBIAN_DEPENDS) when it packs.
+  if(NOT DEFINED CPACK_KELVASK_DEBIAN_DEPENDS)
+    message(FATAL_ERROR "CPACK_KELVASK_DEBIAN_DEPENDS is not given: pack with scripts/release")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_KELVASK_DEBIAN_DEPENDS}")
+elseif(CPACK_GENERATOR STREQUAL "RPM")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_RPM_PACKAGE_NAME kelvask)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CPACK_KELVASK_RPM_ARCH})
+  set(CPACK_RPM_FILE_NAME kelvask-${CPACK_PACKAGE_VERSION}-1.${CPACK_KELVASK_RPM_ARCH}.rpm)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_RPM_CHANGELOG_FILE ${CPACK_KELVASK_RPM_CHANGELOG})
+  set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+  # The system owns the manual's folders; the package owns only its own.
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+  # The copyright file is the license; the other documents rpm marks as
+  # documentation by their folder.
+  set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/kelvask/copyright")
+  # The same commit gives the same bytes: the commit's date as the build
+  # time and as the latest time of every file, and a fixed build host.
+  string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
+         "%define packager ${CPACK_PACKAGE_CONTACT}"
+         "%define _buildhost kelvask.invalid"
+         "%define _build_id_links none"
+         "%define use_source_date_epoch_as_buildtime 1"
+         "%define clamp_mtime_to_source_date_epoch 1")
+endif()
