@@ -3,6 +3,7 @@
 // native program and against Kelvask.exe under Wine.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -446,7 +447,8 @@ std::string DocumentText(const std::string& Name) {
 
 // The sample reports a document shows: from the title line through the
 // "Close handle:" line, with the block's indentation taken off and LF line
-// ends.
+// ends. A sample whose "Close handle:" line never comes is kept as it
+// stands, unfinished, so that it fails the comparison.
 std::vector<std::string> SampleReports(const std::string& Document) {
     std::vector<std::string> Samples;
     std::istringstream Lines(Document);
@@ -455,7 +457,10 @@ std::vector<std::string> SampleReports(const std::string& Document) {
     std::size_t Indent = std::string::npos;
     while (std::getline(Lines, Line)) {
         const std::size_t Title = Line.find("Library & Connection test for pico DrDAQ");
-        if (Indent == std::string::npos && Title != std::string::npos) {
+        if (Title != std::string::npos) {
+            if (Indent != std::string::npos) {
+                Samples.push_back(Sample);  // a new sample before the last one ended
+            }
             Indent = Title;
             Sample.clear();
         }
@@ -467,6 +472,9 @@ std::vector<std::string> SampleReports(const std::string& Document) {
             Samples.push_back(Sample);
             Indent = std::string::npos;
         }
+    }
+    if (Indent != std::string::npos) {
+        Samples.push_back(Sample);
     }
     return Samples;
 }
@@ -494,6 +502,62 @@ TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
     if (Compared == 0) {
         GTEST_SKIP() << "no document shows a sample report of " << T.BuiltFor();
     }
+}
+
+TEST(Documents, SampleThatNeverEndsIsFound) {
+    const std::string Document =
+        "Intro\n    Library & Connection test for pico DrDAQ v1\n    Enable RGB LED:  0\nMore prose\n";
+    const std::vector<std::string> Samples = SampleReports(Document);
+    ASSERT_EQ(Samples.size(), 1u);
+    // Cut at the sample's indentation, as every line of a sample is.
+    EXPECT_EQ(Samples[0], "Library & Connection test for pico DrDAQ v1\nEnable RGB LED:  0\n prose\n");
+}
+
+// Every version a document names, in a release file's name or its own
+// heading, is the program's: "Kelvask-<v>-", "kelvask_<v>_", "kelvask-<v>-1.",
+// "Kelvask <v>", "## <v> (" and the manual page's "Kelvask <v>" title.
+std::vector<std::string> NamedVersions(const std::string& Document) {
+    static const char* const Before[] = {"Kelvask-", "kelvask_", "kelvask-", "Kelvask ", "## "};
+    std::vector<std::string> Versions;
+    for (const char* Prefix : Before) {
+        const std::string Lead(Prefix);
+        for (auto At = Document.find(Lead); At != std::string::npos; At = Document.find(Lead, At + 1)) {
+            const std::size_t Start = At + Lead.size();
+            std::size_t End = Start;
+            while (End < Document.size() && (std::isdigit(static_cast<unsigned char>(Document[End])) ||
+                                              (Document[End] == '.' && End + 1 < Document.size() &&
+                                               std::isdigit(static_cast<unsigned char>(Document[End + 1]))))) {
+                ++End;
+            }
+            if (End > Start && Document.find('.', Start) < End) {
+                Versions.push_back(Document.substr(Start, End - Start));
+            }
+        }
+    }
+    return Versions;
+}
+
+TEST(Documents, NameTheProgramsVersionOnly) {
+    for (const char* Name : {"README.md", "docs/user-guide.txt", "docs/Kelvask.1", "CHANGELOG.md"}) {
+        const std::string Text = DocumentText(Name);
+        const std::vector<std::string> Versions = NamedVersions(Text);
+        EXPECT_FALSE(Versions.empty()) << Name << " names no version";
+        for (const std::string& Version : Versions) {
+            EXPECT_EQ(Version, KELVASK_VERSION) << Name;
+        }
+    }
+    EXPECT_TRUE(DocumentText("CHANGELOG.md").find("\n## " KELVASK_VERSION " (") != std::string::npos)
+        << "CHANGELOG.md has no entry for " KELVASK_VERSION;
+    EXPECT_TRUE(DocumentText("docs/Kelvask.1").find("\"Kelvask " KELVASK_VERSION "\"") != std::string::npos)
+        << "the manual page's title does not name " KELVASK_VERSION;
+    EXPECT_TRUE(DocumentText("docs/user-guide.txt").starts_with("Kelvask " KELVASK_VERSION ":"))
+        << "the user's guide's title does not name " KELVASK_VERSION;
+}
+
+TEST(Documents, VersionsNamedAreFound) {
+    EXPECT_EQ(NamedVersions("take Kelvask-1.2-linux-x86_64.tar.gz or kelvask_1.3_amd64.deb.\n## 1.4 (2026)\n"
+                            ".TH KELVASK 1 2026 \"Kelvask 1.5\"\nKelvask-...-windows.zip"),
+              (std::vector<std::string>{"1.2", "1.3", "1.5", "1.4"}));
 }
 
 // A line the documents quote, and a run whose report shows it (Shown: the
@@ -528,9 +592,7 @@ TEST_P(QuotedLine, StandsInTheDocumentsAndInTheReport) {
 // What went well is told by the open line and the last three lines alone.
 const char* const LastThreeLines = "Enable RGB LED:  0\r\nTurn on RGB LED: 0\r\nClose handle:    0\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, QuotedLine,
-    ::testing::Values(
+const QuotedLineCase QuotedLines[] = {
         QuotedLineCase{
             "NoLibrary", "Error: Unable to load library!", "\r\nError: Unable to load library!\r\n", {}},
         QuotedLineCase{"NoClose", " ... Loaded", " ... Loaded\r\nError: ", WithVariant("without_close")},
@@ -548,7 +610,54 @@ INSTANTIATE_TEST_SUITE_P(
                        WithVariant("full")},
         QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full"), true},
         QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full"), true},
-        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}),
-    CaseName());
+        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}};
+
+INSTANTIATE_TEST_SUITE_P(Documents, QuotedLine, ::testing::ValuesIn(QuotedLines), CaseName());
+
+// The report texts the manual page quotes: the double-quoted arguments of
+// its bold lines (.B, .BR, .RB), troff's escapes read back.
+std::vector<std::string> ManualPageQuotes(const std::string& Page) {
+    std::vector<std::string> Quotes;
+    std::istringstream Lines(Page);
+    for (std::string Line; std::getline(Lines, Line);) {
+        if (!Line.starts_with(".B ") && !Line.starts_with(".BR ") && !Line.starts_with(".RB ")) {
+            continue;
+        }
+        const std::size_t Open = Line.find('"');
+        const std::size_t Close = Open == std::string::npos ? Open : Line.find('"', Open + 1);
+        if (Close == std::string::npos) {
+            continue;
+        }
+        std::string Quote = Line.substr(Open + 1, Close - Open - 1);
+        for (const auto& [Escape, Text] : {std::pair{"\\(rs", "\\"}, {"\\-", "-"}, {"\\(dq", "\""}}) {
+            for (auto At = Quote.find(Escape); At != std::string::npos; At = Quote.find(Escape, At)) {
+                Quote.replace(At, std::string(Escape).size(), Text);
+                At += std::string(Text).size();
+            }
+        }
+        Quotes.push_back(Quote);
+    }
+    return Quotes;
+}
+
+// What the manual page quotes of the report is what the documents quote
+// and the program writes (the cases above), whole or in part.
+TEST(Documents, ManualPageQuotesWhatTheProgramWrites) {
+    const std::vector<std::string> Quotes = ManualPageQuotes(DocumentText("docs/Kelvask.1"));
+    EXPECT_FALSE(Quotes.empty());
+    for (const std::string& Quote : Quotes) {
+        bool Found = false;
+        for (const QuotedLineCase& Case : QuotedLines) {
+            Found = Found || std::string(Case.Quote).find(Quote) != std::string::npos;
+        }
+        EXPECT_TRUE(Found) << "the manual page quotes \"" << Quote << "\", which no report case shows";
+    }
+}
+
+TEST(Documents, ManualPageQuotesAreFound) {
+    EXPECT_EQ(ManualPageQuotes(".SH \"NOT THIS\"\n.BR \"Close handle:    0\" ,\n.I \"nor this\"\n"
+                               ".B \"C:\\(rsA\\-B\"\ntext \"no\"\n"),
+              (std::vector<std::string>{"Close handle:    0", "C:\\A-B"}));
+}
 
 }  // namespace
