@@ -12,7 +12,8 @@ InfoItems DefaultItemsAfterOpen() {
 }
 
 std::string Banner(const Target& T) {
-    return "Library & Connection test for pico DrDAQ v" KELVASK_VERSION "\r\n"
+    return "Library & Connection test for pico DrDAQ v" KELVASK_VERSION
+           "\r\n"
            " 0 as output code means O.K. Compiled for " +
            T.BuiltFor() + "\r\n\r\n";
 }

@@ -525,8 +525,8 @@ std::vector<std::string> NamedVersions(const std::string& Document) {
             const std::size_t Start = At + Lead.size();
             std::size_t End = Start;
             while (End < Document.size() && (std::isdigit(static_cast<unsigned char>(Document[End])) ||
-                                              (Document[End] == '.' && End + 1 < Document.size() &&
-                                               std::isdigit(static_cast<unsigned char>(Document[End + 1]))))) {
+                                             (Document[End] == '.' && End + 1 < Document.size() &&
+                                              std::isdigit(static_cast<unsigned char>(Document[End + 1]))))) {
                 ++End;
             }
             if (End > Start && Document.find('.', Start) < End) {
@@ -593,24 +593,24 @@ TEST_P(QuotedLine, StandsInTheDocumentsAndInTheReport) {
 const char* const LastThreeLines = "Enable RGB LED:  0\r\nTurn on RGB LED: 0\r\nClose handle:    0\r\n";
 
 const QuotedLineCase QuotedLines[] = {
-        QuotedLineCase{
-            "NoLibrary", "Error: Unable to load library!", "\r\nError: Unable to load library!\r\n", {}},
-        QuotedLineCase{"NoClose", " ... Loaded", " ... Loaded\r\nError: ", WithVariant("without_close")},
-        QuotedLineCase{"NoInformation", "Proc UsbDrDaqGetUnitInfo error: ",
-                       "\r\nProc UsbDrDaqGetUnitInfo error: \t", WithVariant("without_info")},
-        QuotedLineCase{"NoUnit", "Openning DrDAQ ... Error: 3 PICO_NOT_FOUND",
-                       "\r\nOpenning DrDAQ ... Error: 3 PICO_NOT_FOUND\r\n",
-                       WithVariant("full", {{"OPEN_STATUS", "3"}})},
-        QuotedLineCase{"NoOpen", "Openning DrDAQ ... Error: UsbDrDaqOpenUnit not found",
-                       "\r\nOpenning DrDAQ ... Error: UsbDrDaqOpenUnit not found\r\n",
-                       WithVariant("without_open")},
-        QuotedLineCase{"NoLed", "Enable RGB LED:  not found", "\r\nEnable RGB LED:  not found\r\n",
-                       WithVariant("without_led")},
-        QuotedLineCase{"OpenWentWell", "Openning DrDAQ ... OK", "\r\nOpenning DrDAQ ... OK\r\n",
-                       WithVariant("full")},
-        QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full"), true},
-        QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full"), true},
-        QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}};
+    QuotedLineCase{
+        "NoLibrary", "Error: Unable to load library!", "\r\nError: Unable to load library!\r\n", {}},
+    QuotedLineCase{"NoClose", " ... Loaded", " ... Loaded\r\nError: ", WithVariant("without_close")},
+    QuotedLineCase{"NoInformation", "Proc UsbDrDaqGetUnitInfo error: ",
+                   "\r\nProc UsbDrDaqGetUnitInfo error: \t", WithVariant("without_info")},
+    QuotedLineCase{"NoUnit", "Openning DrDAQ ... Error: 3 PICO_NOT_FOUND",
+                   "\r\nOpenning DrDAQ ... Error: 3 PICO_NOT_FOUND\r\n",
+                   WithVariant("full", {{"OPEN_STATUS", "3"}})},
+    QuotedLineCase{"NoOpen", "Openning DrDAQ ... Error: UsbDrDaqOpenUnit not found",
+                   "\r\nOpenning DrDAQ ... Error: UsbDrDaqOpenUnit not found\r\n",
+                   WithVariant("without_open")},
+    QuotedLineCase{"NoLed", "Enable RGB LED:  not found", "\r\nEnable RGB LED:  not found\r\n",
+                   WithVariant("without_led")},
+    QuotedLineCase{"OpenWentWell", "Openning DrDAQ ... OK", "\r\nOpenning DrDAQ ... OK\r\n",
+                   WithVariant("full")},
+    QuotedLineCase{"EnableWentWell", "Enable RGB LED:  0", LastThreeLines, WithVariant("full"), true},
+    QuotedLineCase{"TurnOnWentWell", "Turn on RGB LED: 0", LastThreeLines, WithVariant("full"), true},
+    QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}};
 
 INSTANTIATE_TEST_SUITE_P(Documents, QuotedLine, ::testing::ValuesIn(QuotedLines), CaseName());
 
