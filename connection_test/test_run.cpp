@@ -2,12 +2,14 @@
 
 #include "phases.h"
 #include "platform/console_output.h"
+#include "platform/console_window.h"
 
 namespace {
 
 constexpr char Title[] = "Library & Connection test for pico DrDAQ";
 // The build gives the version: the project's one version number.
 constexpr char Version[] = "v" KELVASK_VERSION;
+constexpr char ClosingPrompt[] = "Press any key to close this window.";
 
 void WriteBanner(ReportWriter& Report) {
     WriteText(Report, Title);
@@ -24,13 +26,7 @@ void WriteBanner(ReportWriter& Report) {
     EndLine(Report);
 }
 
-}  // namespace
-
-void TestRun() {
-    ReportWriter Report = ConsoleReportWriter();
-    RunState State;
-
-    WriteBanner(Report);
+void RunPhases(RunState& State, ReportWriter& Report) {
     State.LibraryPath = LibraryCandidates[0];
 
     LibrarySearch(State, Report);
@@ -41,4 +37,27 @@ void TestRun() {
         return;  // the library stays loaded until the process ends
     }
     DeviceExercise(State, Report);
+}
+
+// A window opened for Kelvask alone (a double-click in Explorer) would close
+// with the report in it the moment the run ends: it waits for a key first.
+void KeepOwnWindowOpen(ReportWriter& Report) {
+    if (!OwnsConsoleWindow()) {
+        return;
+    }
+    WriteText(Report, "\r\n");
+    WriteText(Report, ClosingPrompt);
+    EndLine(Report);
+    WaitForKeyPress();
+}
+
+}  // namespace
+
+void TestRun() {
+    ReportWriter Report = ConsoleReportWriter();
+    RunState State;
+
+    WriteBanner(Report);
+    RunPhases(State, Report);
+    KeepOwnWindowOpen(Report);
 }

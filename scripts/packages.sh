@@ -112,7 +112,8 @@ platform_packages() {
 }
 
 # What the checks of the code and the tests need, beyond the platforms.
-TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc)
+TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc
+    xvfb xdotool imagemagick)
 # What packing and checking the release files needs: the archivers, dpkg's
 # tools and lintian, rpm's tools and rpmlint, and man for the installed page.
 RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint)

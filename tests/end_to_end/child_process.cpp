@@ -81,6 +81,32 @@ void DrainSlowly(int ReadEnd, std::size_t Filled, const std::string& OutputPath)
 
 }  // namespace
 
+pid_t StartChildProcess(const ChildProcess& Child) {
+    const pid_t Process = fork();
+    if (Process == 0) {
+        StartInChild(Child, -1);
+    }
+    return Process;
+}
+
+std::optional<int> WaitForChildProcess(pid_t Process, std::chrono::milliseconds Limit) {
+    const auto Deadline = std::chrono::steady_clock::now() + Limit;
+    for (;;) {
+        int Status = 0;
+        const pid_t Ended = waitpid(Process, &Status, WNOHANG);
+        if (Ended == Process) {
+            return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+        }
+        if (Ended < 0) {
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= Deadline) {
+            return std::nullopt;
+        }
+        usleep(20000);
+    }
+}
+
 int RunChildProcess(const ChildProcess& Child) {
     int Pipe[2] = {-1, -1};
     const bool Piped =

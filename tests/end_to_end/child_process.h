@@ -2,7 +2,11 @@
 // shell would, with its standard output captured in a file.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,13 @@ struct ChildProcess {
 // Runs the child to its end. The exit status, or 128 plus the signal that
 // ended it.
 int RunChildProcess(const ChildProcess& Child);
+
+// Starts the child (output to a file or closed) and returns at once; its
+// process ID, or -1.
+pid_t StartChildProcess(const ChildProcess& Child);
+// The started child's status as RunChildProcess gives it, once it has
+// ended; nothing when it still runs after Limit.
+std::optional<int> WaitForChildProcess(pid_t Process, std::chrono::milliseconds Limit);
 
 std::string ReadWholeFile(const std::string& Path);
 void WriteWholeFile(const std::string& Path, const std::string& Bytes);

@@ -71,15 +71,6 @@ std::string WhyItCannotRun() {
     return "";
 }
 
-std::map<std::string, std::string> WineEnvironment() {
-    return {{"WINEDEBUG", "-all"},
-            {"WINEPREFIX", WinePrefix},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-            // UTF-8 for the command line and paths Wine takes from here;
-            // Windows-1252 as the ANSI code page.
-            {"LC_ALL", "C.UTF-8"}};
-}
-
 std::string Quoted(const std::string& Argument) {
     if (!Argument.empty() && Argument.find_first_of(" \t") == std::string::npos) {
         return Argument;
@@ -162,6 +153,15 @@ protected:
 
 }  // namespace
 
+std::map<std::string, std::string> WineEnvironment() {
+    return {{"WINEDEBUG", "-all"},
+            {"WINEPREFIX", WinePrefix},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            // UTF-8 for the command line and paths Wine takes from here;
+            // Windows-1252 as the ANSI code page.
+            {"LC_ALL", "C.UTF-8"}};
+}
+
 std::string WindowsPath(const std::string& UnixPath) {
     std::string Path = "Z:" + UnixPath;
     for (char& C : Path) {
@@ -170,6 +170,10 @@ std::string WindowsPath(const std::string& UnixPath) {
         }
     }
     return Path;
+}
+
+std::string WindowsBuildFolder() {
+    return WindowsBuild;
 }
 
 std::string WineDriveC() {

@@ -2,9 +2,17 @@
 // command line it sees is exactly the one a test gives.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "target.h"
+
+// The environment every Wine program of the tests runs in: the tests' own
+// prefix, quiet, no Mono or Gecko.
+std::map<std::string, std::string> WineEnvironment();
+
+// The Windows build under test (a folder on this machine).
+std::string WindowsBuildFolder();
 
 // The Windows form of a path on this machine (Wine's Z: drive).
 std::string WindowsPath(const std::string& UnixPath);

@@ -3,6 +3,7 @@
 // terminal that goes away ends the run where it is.
 #include <thread>
 
+#include "../case_names.h"
 #include "common_checks.h"
 #include "expected_report.h"
 #include "terminal_fixture.h"
@@ -44,6 +45,43 @@ TEST_F(InTerminal, ConsoleCodePageIsLeftAsItWas) {
     const std::string CodePageLine = "console output code page: 850\r\n";
     ExpectFinalScreen(ScreenOf(CodePageLine + ReportWithTextAbove127() + CodePageLine, Windows1252Glyph));
 }
+
+// Kelvask.exe keeps a console window open for a key press only when the
+// console lists it alone. Wine's console bound to a terminal lists more
+// than one process: the program started by wine as a user would start it
+// (and, through the launcher as these cases start Kelvask, the launcher
+// too), so the report ends there as it always has. The exact counts show
+// when Wine changes how it counts.
+struct ProcessCountCase {
+    const char* Name;
+    bool ThroughLauncher;
+    const char* Shown;
+};
+
+void PrintTo(const ProcessCountCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+class ConsoleInTerminal : public InTerminal, public ::testing::WithParamInterface<ProcessCountCase> {};
+
+TEST_P(ConsoleInTerminal, ListsMoreThanOneProcess) {
+    ChildProcess Child = T.Prepare({}, Scratch);
+    const std::string Helper =
+        std::string(KELVASK_WINDOWS_BUILD_DIR) + "/tests/wine_launcher/console_process_count.exe";
+    if (GetParam().ThroughLauncher) {
+        Child.Environment["KELVASK_LAUNCH_COMMAND_LINE"] = WindowsPath(Helper);
+    } else {
+        Child.Command = {"wine", Helper};
+    }
+    Open(Child).Go();
+    ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
+    ExpectFinalScreen(ScreenOf(GetParam().Shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedBy, ConsoleInTerminal,
+                         ::testing::Values(ProcessCountCase{"Wine", false, "console processes: 2\r\n"},
+                                           ProcessCountCase{"Launcher", true, "console processes: 3\r\n"}),
+                         CaseName());
 
 // Wine gives a program no word when its terminal goes away: no
 // CTRL_CLOSE_EVENT reaches it (a handler for it is never called), and the

@@ -3,6 +3,11 @@
 // launcher's own standard handles, and its exit status passed on. Wine's
 // own start-up quotes arguments its own way, so the end-to-end tests go
 // through this to control every character the program sees.
+//
+// With KELVASK_LAUNCH_CONSOLE the program gets a console window of its own
+// instead, as a double-click in Explorer gives it, with its standard input
+// at end of input ("own-input-empty": the NUL device) or closed
+// ("own-input-closed": no handle at all); its output goes to that window.
 #include <windows.h>
 
 #include <string>
@@ -31,9 +36,26 @@ int main() {
     STARTUPINFOW Startup{};
     Startup.cb = sizeof Startup;
     Startup.dwFlags = STARTF_USESTDHANDLES;
-    Startup.hStdInput = InheritableStandardHandle(STD_INPUT_HANDLE);
-    Startup.hStdOutput = InheritableStandardHandle(STD_OUTPUT_HANDLE);
-    Startup.hStdError = InheritableStandardHandle(STD_ERROR_HANDLE);
+    DWORD CreationFlags = 0;
+    wchar_t Console[32] = L"";
+    GetEnvironmentVariableW(L"KELVASK_LAUNCH_CONSOLE", Console, 32);
+    if (Console[0] != L'\0') {
+        // Output handles left empty are the new console's own.
+        CreationFlags = CREATE_NEW_CONSOLE;
+        if (lstrcmpW(Console, L"own-input-empty") == 0) {
+            SECURITY_ATTRIBUTES Inheritable{sizeof Inheritable, nullptr, TRUE};
+            Startup.hStdInput =
+                CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &Inheritable, OPEN_EXISTING, 0, nullptr);
+        } else if (lstrcmpW(Console, L"own-input-closed") == 0) {
+            Startup.hStdInput = INVALID_HANDLE_VALUE;
+        } else {
+            return 125;
+        }
+    } else {
+        Startup.hStdInput = InheritableStandardHandle(STD_INPUT_HANDLE);
+        Startup.hStdOutput = InheritableStandardHandle(STD_OUTPUT_HANDLE);
+        Startup.hStdError = InheritableStandardHandle(STD_ERROR_HANDLE);
+    }
 
     // A program that crashes ends with its exception code as its status, as
     // on a Windows machine with error reporting off, instead of waiting in
@@ -41,8 +63,8 @@ int main() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 
     PROCESS_INFORMATION Process{};
-    if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup,
-                        &Process)) {
+    if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, CreationFlags, nullptr, nullptr,
+                        &Startup, &Process)) {
         return 126;
     }
     // A run that hangs (a caller whose stack went astray may loop) is ended,

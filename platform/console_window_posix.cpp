@@ -1,0 +1,9 @@
+// POSIX: a terminal belongs to whoever opened it, and stays open when the
+// program ends.
+#include "console_window.h"
+
+bool OwnsConsoleWindow() {
+    return false;
+}
+
+void WaitForKeyPress() {}
