@@ -282,7 +282,8 @@ TEST_F(OwnWindow, RunThatFindsNoDriverWaitsAfterItsLastLine) {
 TEST(Documents, QuoteThePromptOfAWindowOfItsOwn) {
     const std::string PromptLine = std::string(Prompt).substr(2, std::string(Prompt).size() - 4);
     for (const char* Name : {"README.md", "docs/user-guide.txt"}) {
-        EXPECT_NE(ReadWholeFile(std::string(KELVASK_SOURCE_DIR) + "/" + Name).find(PromptLine), std::string::npos)
+        EXPECT_NE(ReadWholeFile(std::string(KELVASK_SOURCE_DIR) + "/" + Name).find(PromptLine),
+                  std::string::npos)
             << Name << " does not quote \"" << PromptLine << "\"";
     }
 }
