@@ -47,15 +47,19 @@ TEST_F(InTerminal, ConsoleCodePageIsLeftAsItWas) {
 }
 
 // Kelvask.exe keeps a console window open for a key press only when the
-// console lists it alone. Wine's console bound to a terminal lists more
-// than one process: the program started by wine as a user would start it
-// (and, through the launcher as these cases start Kelvask, the launcher
-// too), so the report ends there as it always has. The exact counts show
-// when Wine changes how it counts.
+// console lists it alone. Wine's console bound to a terminal lists the
+// program that `wine` starts there together with Wine's start-up process
+// for a 64-bit program, but alone for a 32-bit one, which Wine runs in one
+// process; through the launcher, as these cases start Kelvask, the
+// launcher is listed too. So in the cases above the report ends as it
+// always has, and a 32-bit Kelvask.exe that `wine` itself starts in a
+// terminal takes the terminal for a window of its own. The exact counts
+// show when Wine changes how it counts.
 struct ProcessCountCase {
     const char* Name;
     bool ThroughLauncher;
-    const char* Shown;
+    int Listed64;
+    int Listed32;
 };
 
 void PrintTo(const ProcessCountCase& Case, std::ostream* Stream) {
@@ -64,7 +68,7 @@ void PrintTo(const ProcessCountCase& Case, std::ostream* Stream) {
 
 class ConsoleInTerminal : public InTerminal, public ::testing::WithParamInterface<ProcessCountCase> {};
 
-TEST_P(ConsoleInTerminal, ListsMoreThanOneProcess) {
+TEST_P(ConsoleInTerminal, ListsTheProcessesWineCounts) {
     ChildProcess Child = T.Prepare({}, Scratch);
     const std::string Helper =
         std::string(KELVASK_WINDOWS_BUILD_DIR) + "/tests/wine_launcher/console_process_count.exe";
@@ -75,12 +79,13 @@ TEST_P(ConsoleInTerminal, ListsMoreThanOneProcess) {
     }
     Open(Child).Go();
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
-    ExpectFinalScreen(ScreenOf(GetParam().Shown));
+    const int Listed = WINDOWS_BITS == 64 ? GetParam().Listed64 : GetParam().Listed32;
+    ExpectFinalScreen(ScreenOf("console processes: " + std::to_string(Listed) + "\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedBy, ConsoleInTerminal,
-                         ::testing::Values(ProcessCountCase{"Wine", false, "console processes: 2\r\n"},
-                                           ProcessCountCase{"Launcher", true, "console processes: 3\r\n"}),
+                         ::testing::Values(ProcessCountCase{"Wine", false, 2, 1},
+                                           ProcessCountCase{"Launcher", true, 3, 2}),
                          CaseName());
 
 // Wine gives a program no word when its terminal goes away: no
