@@ -180,14 +180,19 @@ protected:
     }
 
     // Reads the window until it shows Bytes, at most for Limit; true when
-    // it does. Nothing reads the console before the program runs with its
-    // window on the screen: a Wine program started while the window's
-    // console is made but Kelvask not yet started can keep Kelvask from
-    // starting at all.
+    // it does. Nothing reads the console before the program has run a
+    // moment with its window on the screen: a Wine program that attaches to
+    // the window's console while Kelvask is still starting can keep Kelvask
+    // from starting at all.
     bool WindowShows(const std::string& Bytes, std::chrono::milliseconds Limit) const {
         const auto Deadline = std::chrono::steady_clock::now() + Limit;
-        while ((KelvaskWindows().empty() || !ProgramRuns()) && std::chrono::steady_clock::now() < Deadline) {
-            std::this_thread::sleep_for(250ms);
+        if (KelvaskWindows().empty() || !ProgramRuns()) {
+            while ((KelvaskWindows().empty() || !ProgramRuns()) &&
+                   std::chrono::steady_clock::now() < Deadline) {
+                std::this_thread::sleep_for(250ms);
+            }
+            // The process is there before it has taken its console.
+            std::this_thread::sleep_for(1s);
         }
         std::string Seen;
         std::string Expected;
@@ -200,8 +205,16 @@ protected:
             }
             std::this_thread::sleep_for(250ms);
         }
-        EXPECT_EQ(Seen, Expected) << "the window's text";
+        EXPECT_EQ(Seen, Expected) << "the window's text; " << State();
         return Seen == Expected;
+    }
+
+    // What a failed wait saw of the run, for its message.
+    std::string State() const {
+        const std::optional<int> Ended = WaitForChildProcess(Started, 0ms);
+        return "windows: [" + KelvaskWindows() + "], program runs: " + (ProgramRuns() ? "yes" : "no") +
+               ", start: " + (Ended ? "ended with status " + std::to_string(*Ended) : "runs") +
+               ", journal: [" + ReadWholeFile(JournalPath(Scratch)).substr(0, 300) + "]";
     }
 
     // The whole screen as a picture, kept beside the test program for
