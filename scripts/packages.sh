@@ -77,6 +77,11 @@ released_platforms() {
     return 0
 }
 
+# Whether this machine's kernel runs 32-bit x86 code.
+runs_i386() {
+    "$(dirname "${BASH_SOURCE[0]}")/runs-i386" >/dev/null 2>&1
+}
+
 # platform_runs_here PRESET: whether this machine runs the platform's
 # programs; when not, prints why. A platform that needs 32-bit x86 packages
 # (:i386) needs a kernel that runs 32-bit x86 code and those packages.
@@ -84,7 +89,7 @@ platform_runs_here() {
     local package
     for package in $(platform_fact "$1" KELVASK_DEBIAN_PACKAGES); do
         [ "${package%:i386}" != "$package" ] || continue
-        if ! "$(dirname "${BASH_SOURCE[0]}")/runs-i386" >/dev/null 2>&1; then
+        if ! runs_i386; then
             echo "this kernel runs no 32-bit x86 code (scripts/runs-i386)"
             return 1
         fi
@@ -103,12 +108,61 @@ platform_packages() {
     local preset package
     for preset in "$@"; do
         for package in $(platform_fact "$preset" KELVASK_DEBIAN_PACKAGES); do
-            if [ "${package%:i386}" != "$package" ] && ! "$(dirname "${BASH_SOURCE[0]}")/runs-i386"; then
+            if [ "${package%:i386}" != "$package" ] && ! runs_i386; then
                 continue
             fi
             echo "$package"
         done
     done | sort -u
+}
+
+# run_against_unit PRESET PROGRAM REPORT: runs a program of the platform
+# (a path, or a command on PATH) against the simulated unit of its build,
+# from the checkout's top folder; the report goes to the file REPORT (a
+# whole path). The bare name finds the unit: Windows in the current folder
+# (never beside the program), Linux through LD_LIBRARY_PATH, under the
+# emulator the build names.
+run_against_unit() {
+    local preset=$1 program=$2 report=$3
+    local top=$PWD unit=$PWD/build/$preset/simulated_unit/full
+    if [ "$(platform_fact "$preset" KELVASK_RUNNER)" = wine ]; then
+        (cd "$unit" && "$top/scripts/wine-prefix" "$top/build/wine-prefix-release" wine "$program" >"$report")
+        return
+    fi
+    local emulator=()
+    if [ -f "build/$preset/emulator.txt" ]; then
+        mapfile -t emulator <"build/$preset/emulator.txt"
+    fi
+    (cd "$(dirname "$report")" && LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" >"$report")
+}
+
+# runs_as_built PRESET PROGRAM: whether PROGRAM writes what the build's own
+# program writes against the simulated unit, a whole successful run, and
+# ends with status 0. Prints the banner's build line; says on standard error
+# what is off.
+runs_as_built() {
+    local preset=$1 program=$2 folder status=0 off=0
+    local built=$PWD/build/$preset/Kelvask
+    [ -f "$built" ] || built=$built.exe
+    folder=$(mktemp -d)
+    run_against_unit "$preset" "$built" "$folder/built-report" || true
+    run_against_unit "$preset" "$program" "$folder/report" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "exit status $status" >&2
+        off=1
+    fi
+    if ! cmp -s "$folder/report" "$folder/built-report"; then
+        echo "it writes otherwise than its build:" >&2
+        diff <(cat -A "$folder/built-report") <(cat -A "$folder/report") >&2 || true
+        off=1
+    fi
+    if ! tail -n 1 "$folder/report" | grep -q $'^Close handle:    0\r$'; then
+        echo "not a whole successful run" >&2
+        off=1
+    fi
+    head -n 2 "$folder/report" | tail -n 1 | tr -d '\r'
+    rm -rf "$folder"
+    return "$off"
 }
 
 # What the checks of the code and the tests need, beyond the platforms.
