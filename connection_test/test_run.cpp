@@ -10,6 +10,9 @@ constexpr char Title[] = "Library & Connection test for pico DrDAQ";
 // The build gives the version: the project's one version number.
 constexpr char Version[] = "v" KELVASK_VERSION;
 constexpr char ClosingPrompt[] = "Press any key to close this window.";
+// How long a window of its own waits for that key: a person reads the
+// report in well under it, and a run nobody attends still ends.
+constexpr unsigned LongestWaitForKeyMs = 10 * 60 * 1000;
 
 void WriteBanner(ReportWriter& Report) {
     WriteText(Report, Title);
@@ -40,15 +43,16 @@ void RunPhases(RunState& State, ReportWriter& Report) {
 }
 
 // A window opened for Kelvask alone (a double-click in Explorer) would close
-// with the report in it the moment the run ends: it waits for a key first.
+// with the report in it the moment the run ends: it waits for a key first,
+// unless nobody can see the window to press one.
 void KeepOwnWindowOpen(ReportWriter& Report) {
-    if (!OwnsConsoleWindow()) {
+    if (!OwnsVisibleConsoleWindow()) {
         return;
     }
     WriteText(Report, "\r\n");
     WriteText(Report, ClosingPrompt);
     EndLine(Report);
-    WaitForKeyPress();
+    WaitForKeyPress(LongestWaitForKeyMs);
 }
 
 }  // namespace

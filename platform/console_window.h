@@ -5,10 +5,15 @@
 #pragma once
 
 // Whether standard output is a console whose window was opened for this
-// process alone. False for a console shared with a shell, for output to a
-// file or a pipe, and where the platform has no such windows.
-bool OwnsConsoleWindow();
+// process alone and can be seen by a person at the desk. False for a
+// console shared with a shell, for output to a file or a pipe, for a
+// window started hidden (a scheduled task, a deployment tool's hidden
+// start), for a window station nobody sees (a task that runs whether the
+// user is logged on or not, a service), and where the platform has no
+// such windows.
+bool OwnsVisibleConsoleWindow();
 
-// Waits until a key is pressed in the console. Returns at once when the
-// console's input cannot be read: none, closed, or not a console.
-void WaitForKeyPress();
+// Waits until a key is pressed in the console, at most LongestWaitMs
+// milliseconds. Returns at once when the console's input cannot be read:
+// none, closed, or not a console.
+void WaitForKeyPress(unsigned LongestWaitMs);

@@ -2,8 +2,8 @@
 // program ends.
 #include "console_window.h"
 
-bool OwnsConsoleWindow() {
+bool OwnsVisibleConsoleWindow() {
     return false;
 }
 
-void WaitForKeyPress() {}
+void WaitForKeyPress(unsigned) {}

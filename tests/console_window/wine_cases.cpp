@@ -301,8 +301,11 @@ TEST(Documents, QuoteThePromptOfAWindowOfItsOwn) {
     }
 }
 
-// A window of its own whose input is at its end or closed: no key can come,
-// and Kelvask ends at once after the report, with status 0.
+// A window of its own where no key can come (its input at its end or
+// closed) or nobody can see it to press one (started hidden, as schedulers
+// and deployment tools start programs, or on a window station that reaches
+// no screen, as a task that runs whether the user is logged on or not):
+// Kelvask ends at once after the report, with status 0.
 struct InputCase {
     const char* Name;
     const char* Input;
@@ -312,18 +315,49 @@ void PrintTo(const InputCase& Case, std::ostream* Stream) {
     *Stream << Case.Name;
 }
 
-class OwnWindowWithoutInput : public OwnWindow, public ::testing::WithParamInterface<InputCase> {};
+class OwnWindowNobodyAnswers : public OwnWindow, public ::testing::WithParamInterface<InputCase> {};
 
-TEST_P(OwnWindowWithoutInput, EndsByItself) {
+TEST_P(OwnWindowNobodyAnswers, EndsByItself) {
     PutDriverBesideTheProgram();
     StartWithInput(GetParam().Input);
     EXPECT_EQ(WaitForChildProcess(Started, 60s), std::optional<int>(0));
     EXPECT_EQ(EventNames(ReadJournal(JournalPath(Scratch))), FullSequence());
 }
 
-INSTANTIATE_TEST_SUITE_P(Input, OwnWindowWithoutInput,
-                         ::testing::Values(InputCase{"AtItsEnd", "own-input-empty"},
-                                           InputCase{"Closed", "own-input-closed"}),
+INSTANTIATE_TEST_SUITE_P(Input, OwnWindowNobodyAnswers,
+                         ::testing::Values(InputCase{"InputAtItsEnd", "own-input-empty"},
+                                           InputCase{"InputClosed", "own-input-closed"},
+                                           InputCase{"StartedHidden", "own-hidden"},
+                                           InputCase{"OnAWindowStationNobodySees", "own-unseen-station"}),
                          CaseName());
+
+// The same start as the unattended ones, but shown: the window waits.
+TEST_F(OwnWindow, StartedShownWaitsForAKey) {
+    PutDriverBesideTheProgram();
+    StartWithInput("own");
+    const auto Deadline = std::chrono::steady_clock::now() + 60s;
+    while (EventNames(ReadJournal(JournalPath(Scratch))) != FullSequence() &&
+           std::chrono::steady_clock::now() < Deadline) {
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_EQ(EventNames(ReadJournal(JournalPath(Scratch))), FullSequence());
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(WaitForChildProcess(Started, 0ms)) << "Kelvask ended without a key press";
+}
+
+// The wait for a key has a bound, so that a window nobody attends still
+// closes: Kelvask's wait, with a bound of three seconds instead of its own.
+TEST_F(OwnWindow, WaitForAKeyEndsAfterItsBound) {
+    ChildProcess Child = T.Prepare({}, Scratch);
+    Child.Environment["KELVASK_LAUNCH_COMMAND_LINE"] =
+        "\"" + WindowsPath(WindowsBuildFolder() + "/tests/wine_launcher/key_wait.exe") + "\" 3000";
+    Child.Environment["KELVASK_LAUNCH_CONSOLE"] = "own";
+    Child.OutputPath = Scratch + "/launcher-output";
+    const auto Start = std::chrono::steady_clock::now();
+    Started = StartChildProcess(Child);
+    ASSERT_GT(Started, 0);
+    EXPECT_EQ(WaitForChildProcess(Started, 60s), std::optional<int>(0));
+    EXPECT_GE(std::chrono::steady_clock::now() - Start, 3s) << "it did not wait for the key";
+}
 
 }  // namespace

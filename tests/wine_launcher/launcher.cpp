@@ -5,9 +5,14 @@
 // through this to control every character the program sees.
 //
 // With KELVASK_LAUNCH_CONSOLE the program gets a console window of its own
-// instead, as a double-click in Explorer gives it, with its standard input
-// at end of input ("own-input-empty": the NUL device) or closed
-// ("own-input-closed": no handle at all); its output goes to that window.
+// instead, as a double-click in Explorer gives it; its output goes to that
+// window. Its standard input is that window's keyboard ("own"), at end of
+// input ("own-input-empty": the NUL device) or closed ("own-input-closed":
+// no handle at all). Unattended starts give it the window's keyboard too,
+// but nobody sees the window: "own-hidden" starts it hidden, as schedulers
+// and deployment tools do, and "own-unseen-station" starts it on a window
+// station of its own that reaches no screen, as a task that runs whether
+// the user is logged on or not gets.
 #include <windows.h>
 
 #include <string>
@@ -39,10 +44,28 @@ int main() {
     DWORD CreationFlags = 0;
     wchar_t Console[32] = L"";
     GetEnvironmentVariableW(L"KELVASK_LAUNCH_CONSOLE", Console, 32);
+    wchar_t UnseenDesktop[] = L"KelvaskUnseen\\Default";
     if (Console[0] != L'\0') {
         // Output handles left empty are the new console's own.
         CreationFlags = CREATE_NEW_CONSOLE;
-        if (lstrcmpW(Console, L"own-input-empty") == 0) {
+        if (lstrcmpW(Console, L"own") == 0) {
+            Startup.dwFlags = 0;
+        } else if (lstrcmpW(Console, L"own-hidden") == 0) {
+            Startup.dwFlags = STARTF_USESHOWWINDOW;
+            Startup.wShowWindow = SW_HIDE;
+        } else if (lstrcmpW(Console, L"own-unseen-station") == 0) {
+            // A window station is made without WSF_VISIBLE; its desktop is
+            // made from inside it.
+            const HWINSTA Station = CreateWindowStationW(L"KelvaskUnseen", 0, WINSTA_ALL_ACCESS, nullptr);
+            const HWINSTA Own = GetProcessWindowStation();
+            if (Station == nullptr || !SetProcessWindowStation(Station) ||
+                CreateDesktopW(L"Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr) == nullptr ||
+                !SetProcessWindowStation(Own)) {
+                return 125;
+            }
+            Startup.dwFlags = 0;
+            Startup.lpDesktop = UnseenDesktop;
+        } else if (lstrcmpW(Console, L"own-input-empty") == 0) {
             SECURITY_ATTRIBUTES Inheritable{sizeof Inheritable, nullptr, TRUE};
             Startup.hStdInput =
                 CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &Inheritable, OPEN_EXISTING, 0, nullptr);
