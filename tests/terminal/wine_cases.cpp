@@ -39,7 +39,12 @@ TEST_F(InTerminal, ConsoleCodePageIsLeftAsItWas) {
     const std::string Helper =
         WindowsPath(std::string(KELVASK_WINDOWS_BUILD_DIR) + "/tests/wine_launcher/console_code_page.exe");
     std::string& CommandLine = Child.Environment["KELVASK_LAUNCH_COMMAND_LINE"];
-    CommandLine = "C:\\windows\\system32\\cmd.exe /c " + Helper + " 850 & " + CommandLine + " & " + Helper;
+    // cmd takes off the outer pair of quotes and runs the rest as typed,
+    // so the helper's path is quoted as a user would quote it: the build
+    // folder may hold spaces.
+    const std::string QuotedHelper = "\"" + Helper + "\"";
+    CommandLine = "C:\\windows\\system32\\cmd.exe /c \"" + QuotedHelper + " 850 & " + CommandLine + " & " +
+                  QuotedHelper + "\"";
     Open(Child).Go();
     ASSERT_EQ(Terminal->WaitForEnd(30s), "exit 0");
     const std::string CodePageLine = "console output code page: 850\r\n";
