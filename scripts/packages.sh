@@ -24,7 +24,7 @@ require_packages() {
         for architecture in "${architectures[@]}"; do
             echo "  sudo dpkg --add-architecture $architecture" >&2
         done
-        echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        echo "  sudo apt-get -o DPkg::Lock::Timeout=$APT_LOCK_WAIT update && sudo apt-get -o DPkg::Lock::Timeout=$APT_LOCK_WAIT install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing ${missing[*]} ..." >&2
@@ -36,11 +36,19 @@ require_packages() {
     apt_quietly install -y --no-install-recommends "${missing[@]}"
 }
 
-# Runs apt-get; its output is shown only when it fails, with its status.
+# How long apt-get waits for another apt (an unattended upgrade at a new
+# machine's first boot, say) to let go of its lock, in seconds.
+APT_LOCK_WAIT=900
+
+# Runs apt-get, waiting for apt's lock; its output is shown only when it
+# fails, with its status.
 apt_quietly() {
     local log status=0
     log=$(mktemp)
-    apt-get "$@" >"$log" 2>&1 || status=$?
+    if fuser /var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock >/dev/null 2>&1; then
+        echo "Another apt holds its lock: waiting for it, at most $((APT_LOCK_WAIT / 60)) minutes ..." >&2
+    fi
+    apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" "$@" >"$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         cat "$log" >&2
         echo "apt-get $* failed with exit status $status" >&2
@@ -169,5 +177,8 @@ runs_as_built() {
 TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc
     xvfb xdotool imagemagick)
 # What packing and checking the release files needs: the archivers, dpkg's
-# tools and lintian, rpm's tools and rpmlint, and man for the installed page.
-RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint)
+# tools and lintian, rpm's tools and rpmlint, man for the installed page,
+# wixl and msitools for the Windows Installer packages (faketime gives
+# them the commit's date), and jsonschema for the winget manifests.
+RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint wixl msitools faketime
+    python3-jsonschema python3-yaml)
