@@ -1,13 +1,20 @@
 # Each CPack generator's own settings, read by cpack once per generator
 # (CPACK_GENERATOR is then the one at work).
 
-if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
-  # The archives: the component "archive" alone, under the release's name.
-  # The tar.gz has one top folder of that name; the zip, for Windows, none.
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP|External)$")
+  # The archives and the Windows Installer package: the component
+  # "archive" alone, under the release's name. The tar.gz has one top
+  # folder of that name; the zip, for Windows, none.
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL archive)
   set(CPACK_PACKAGE_FILE_NAME Kelvask-${CPACK_PACKAGE_VERSION}-${CPACK_KELVASK_ARCHIVE_NAME})
   set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  if(CPACK_GENERATOR STREQUAL "External")
+    # The Windows Installer package: CPack stages the files, the script
+    # packs them.
+    set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CPACK_KELVASK_INSTALLER_SOURCES}/pack.cmake)
+  endif()
   if(CPACK_GENERATOR STREQUAL "TGZ")
     set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   else()
@@ -21,13 +28,9 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-  # What the program needs of the system, as dpkg-shlibdeps reads it from
-  # the program and the C library's symbols for the architecture: the
-  # release gives it (CPACK_KELVASK_DEBIAN_DEPENDS) when it packs.
-  if(NOT DEFINED CPACK_KELVASK_DEBIAN_DEPENDS)
-    message(FATAL_ERROR "CPACK_KELVASK_DEBIAN_DEPENDS is not given: pack with scripts/release")
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_KELVASK_DEBIAN_DEPENDS}")
+  # The program needs nothing of the system but the C library, no older
+  # than the floor the release checks its imports against.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${CPACK_KELVASK_GLIBC_FLOOR})")
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_RPM_PACKAGE_NAME kelvask)

@@ -1,0 +1,107 @@
+# Packs the Windows Installer package: CPack's External generator runs this
+# once it has staged the component "archive" (the files the zip holds, the
+# program stripped) in CPACK_TEMPORARY_DIRECTORY.
+#
+# wixl builds the package from kelvask.wxs; msibuild adds what wixl cannot
+# declare (the tables in the .idt files and their actions) and the package
+# code. The same commit gives the same bytes: every code is a name-based
+# UUID, the files in the cabinet carry the commit's date, and the summary's
+# times are the commit's date too (faketime, since wixl takes them from
+# the clock).
+
+set(Sources ${CPACK_KELVASK_INSTALLER_SOURCES})
+set(Version ${CPACK_PACKAGE_VERSION})
+set(Arch ${CPACK_KELVASK_MSI_ARCH})
+
+# The upgrade codes never change: they tie every version of one
+# architecture's package together, so that a newer one replaces an older.
+# The two architectures are two products, each in its own Program Files.
+set(UpgradeCode_x64 6F0A5A77-E41D-441F-A643-C6F8E36F30FC)
+set(UpgradeCode_x86 6805C534-421D-43D5-8300-FBB14132BCE3)
+# The namespace of the name-based codes below.
+set(Namespace 05BD5A5C-D92F-4B0C-98F3-60C7A822306F)
+if(Arch STREQUAL "x64")
+  set(Win64 yes)
+  set(ProgramFilesFolder ProgramFiles64Folder)
+  set(Template "x64;1033")
+elseif(Arch STREQUAL "x86")
+  set(Win64 no)
+  set(ProgramFilesFolder ProgramFilesFolder)
+  set(Template "Intel;1033")
+else()
+  message(FATAL_ERROR "No Windows Installer architecture for this build (CPACK_KELVASK_MSI_ARCH: '${Arch}')")
+endif()
+
+foreach(Tool wixl msibuild faketime)
+  find_program(Program_${Tool} ${Tool})
+  if(NOT Program_${Tool})
+    message(FATAL_ERROR "${Tool} is missing (Debian: wixl, msitools, faketime)")
+  endif()
+endforeach()
+
+# wixl reads files by plain names only: the staged files and the icon are
+# gathered in one folder, where it runs.
+file(GLOB_RECURSE Staged ${CPACK_TEMPORARY_DIRECTORY}/*/Kelvask.exe ${CPACK_TEMPORARY_DIRECTORY}/Kelvask.exe)
+list(GET Staged 0 Program)
+get_filename_component(StagedFolder ${Program} DIRECTORY)
+set(Files ${CPACK_TOPLEVEL_DIRECTORY}/msi-files)
+file(REMOVE_RECURSE ${Files})
+file(MAKE_DIRECTORY ${Files})
+file(COPY ${StagedFolder}/Kelvask.exe ${StagedFolder}/README.txt ${StagedFolder}/LICENSE.txt
+          ${CPACK_KELVASK_ICON} DESTINATION ${Files})
+
+# The commit's date, as the release gives it (string(TIMESTAMP) takes
+# SOURCE_DATE_EPOCH); without it the clock's.
+string(TIMESTAMP Epoch "%s" UTC)
+string(TIMESTAMP When "%Y-%m-%d %H:%M:%S" UTC)
+
+# The product code changes with every version (each is a major upgrade);
+# the package code with every byte of what is packed; a component's code
+# stays with its file and architecture.
+string(UUID ProductCode NAMESPACE ${Namespace} NAME "Kelvask ${Version} ${Arch} product" TYPE SHA1 UPPER)
+set(Content "Kelvask ${Version} ${Arch} package")
+foreach(Name Kelvask.exe README.txt LICENSE.txt kelvask.ico)
+  file(SHA256 ${Files}/${Name} Hash)
+  string(APPEND Content " ${Name} ${Hash}")
+  execute_process(COMMAND touch -d @${Epoch} ${Files}/${Name} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+string(UUID PackageCode NAMESPACE ${Namespace} NAME "${Content}" TYPE SHA1 UPPER)
+foreach(Component Program Guide License StartMenu)
+  string(UUID ${Component}Guid NAMESPACE ${Namespace} NAME "Kelvask ${Arch} component ${Component}" TYPE SHA1
+         UPPER)
+endforeach()
+
+set(Package ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
+set(Clock ${CMAKE_COMMAND} -E env TZ=UTC ${Program_faketime} "${When}")
+execute_process(
+  COMMAND ${Clock} ${Program_wixl} -a ${Arch} -o ${Package}
+          -D Version=${Version} -D ProductCode=${ProductCode} -D UpgradeCode=${UpgradeCode_${Arch}}
+          -D Win64=${Win64} -D ProgramFilesFolder=${ProgramFilesFolder}
+          -D ProgramGuid=${ProgramGuid} -D GuideGuid=${GuideGuid}
+          -D LicenseGuid=${LicenseGuid} -D StartMenuGuid=${StartMenuGuid}
+          ${Sources}/kelvask.wxs
+  WORKING_DIRECTORY ${Files}
+  RESULT_VARIABLE Status)
+if(NOT Status EQUAL 0)
+  message(FATAL_ERROR "wixl failed: ${Status}")
+endif()
+
+# The folder goes on the system PATH when installed and off it when
+# removed (the Environment table and its two actions, at the places
+# Windows Installer's own sequence gives them); Add/Remove Programs shows
+# where Kelvask is installed (a property set before the product is
+# registered).
+execute_process(
+  COMMAND ${Clock} ${Program_msibuild} ${Package}
+          -i ${Sources}/Environment.idt
+          -i ${Sources}/CustomAction.idt
+          -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetInstallLocation', 1001)"
+          -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
+          -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
+          -s "Kelvask" "${CPACK_PACKAGE_VENDOR}" "${Template}" "{${PackageCode}}"
+  RESULT_VARIABLE Status)
+if(NOT Status EQUAL 0)
+  message(FATAL_ERROR "msibuild failed: ${Status}")
+endif()
+
+set(CPACK_EXTERNAL_BUILT_PACKAGES ${Package})
