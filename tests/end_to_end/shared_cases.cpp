@@ -3,13 +3,16 @@
 // native program and against Kelvask.exe under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../case_names.h"
+#include "child_process.h"
 #include "common_checks.h"
 #include "expected_report.h"
 #include "target.h"
@@ -434,8 +437,8 @@ INSTANTIATE_TEST_SUITE_P(Sinks, FailingOutput,
 
 // --- What the documents show ----------------------------------------------
 
-// The documents a user reads: the developers' README and the user's guide
-// that every archive holds.
+// The documents a user reads: the README and the user's guide that every
+// download holds.
 const char* const Documents[] = {"README.md", "docs/user-guide.txt"};
 
 std::string DocumentText(const std::string& Name) {
@@ -445,10 +448,18 @@ std::string DocumentText(const std::string& Name) {
     return Text.str();
 }
 
+// Where a report ends, in each outcome the documents show: the close, the
+// usage line after a failed load, a failed open.
+bool EndsASample(const std::string& Line) {
+    return Line.find("Close handle:") != std::string::npos ||
+           Line.find("Use: Kelvask ") != std::string::npos ||
+           Line.find("Openning DrDAQ ... Error:") != std::string::npos;
+}
+
 // The sample reports a document shows: from the title line through the
-// "Close handle:" line, with the block's indentation taken off and LF line
-// ends. A sample whose "Close handle:" line never comes is kept as it
-// stands, unfinished, so that it fails the comparison.
+// line that ends a report, with the block's indentation taken off and LF
+// line ends. A sample whose last line never comes is kept as it stands,
+// unfinished, so that it fails the comparison.
 std::vector<std::string> SampleReports(const std::string& Document) {
     std::vector<std::string> Samples;
     std::istringstream Lines(Document);
@@ -468,7 +479,7 @@ std::vector<std::string> SampleReports(const std::string& Document) {
             continue;
         }
         Sample += (Line.size() > Indent ? Line.substr(Indent) : "") + "\n";
-        if (Line.find("Close handle:") != std::string::npos) {
+        if (EndsASample(Line)) {
             Samples.push_back(Sample);
             Indent = std::string::npos;
         }
@@ -486,15 +497,27 @@ std::string WithLfLineEnds(std::string Text) {
     return Text;
 }
 
+// The outcomes the documents show a sample of: a run that worked, one
+// that finds no driver, one that finds no unit, and another failed open.
+std::vector<KelvaskRun> SampledRuns() {
+    return {WithVariant("full"), KelvaskRun{}, WithVariant("full", {{"OPEN_STATUS", "3"}}),
+            WithVariant("full", {{"OPEN_STATUS", "5"}})};
+}
+
 // A sample report of this build's platform is exactly what the program
-// writes against the simulated unit.
+// writes in one of those outcomes, and the documents show each of them.
 TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
-    const std::string Written = WithLfLineEnds(T.Run(WithVariant("full")).Report);
+    std::vector<std::string> Written;
+    for (const KelvaskRun& Run : SampledRuns()) {
+        Written.push_back(WithLfLineEnds(T.Run(Run).Report));
+    }
     std::size_t Compared = 0;
     for (const char* Name : Documents) {
         for (const std::string& Sample : SampleReports(DocumentText(Name))) {
             if (Sample.find("Compiled for " + T.BuiltFor() + "\n") != std::string::npos) {
-                EXPECT_EQ(Sample, Written) << "the sample report in " << Name;
+                EXPECT_NE(std::find(Written.begin(), Written.end(), Sample), Written.end())
+                    << "the sample report in " << Name << " is no report the program writes:\n"
+                    << Sample;
                 ++Compared;
             }
         }
@@ -502,6 +525,24 @@ TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
     if (Compared == 0) {
         GTEST_SKIP() << "no document shows a sample report of " << T.BuiltFor();
     }
+    const std::string Readme = DocumentText("README.md");
+    for (const std::string& Report : Written) {
+        const std::vector<std::string> Samples = SampleReports(Readme);
+        EXPECT_NE(std::find(Samples.begin(), Samples.end(), Report), Samples.end())
+            << "README.md shows no sample of this report:\n"
+            << Report;
+    }
+}
+
+TEST(Documents, SamplesEndWhereTheReportEnds) {
+    const std::string Document =
+        "    Library & Connection test for pico DrDAQ v1\n    Openning DrDAQ ... Error: 3 "
+        "PICO_NOT_FOUND\nProse\n"
+        "    Library & Connection test for pico DrDAQ v1\n    Use: Kelvask \"x\"\nProse\n";
+    EXPECT_EQ(SampleReports(Document),
+              (std::vector<std::string>{
+                  "Library & Connection test for pico DrDAQ v1\nOpenning DrDAQ ... Error: 3 PICO_NOT_FOUND\n",
+                  "Library & Connection test for pico DrDAQ v1\nUse: Kelvask \"x\"\n"}));
 }
 
 TEST(Documents, SampleThatNeverEndsIsFound) {
@@ -552,6 +593,16 @@ TEST(Documents, NameTheProgramsVersionOnly) {
         << "the manual page's title does not name " KELVASK_VERSION;
     EXPECT_TRUE(DocumentText("docs/user-guide.txt").starts_with("Kelvask " KELVASK_VERSION ":"))
         << "the user's guide's title does not name " KELVASK_VERSION;
+}
+
+// The documents for developers need name no version, but any they name is
+// the program's.
+TEST(Documents, DevelopersDocumentsNameTheProgramsVersionOnly) {
+    for (const char* Name : {"docs/building.md", "docs/testing.md", "docs/releasing.md"}) {
+        for (const std::string& Version : NamedVersions(DocumentText(Name))) {
+            EXPECT_EQ(Version, KELVASK_VERSION) << Name;
+        }
+    }
 }
 
 TEST(Documents, VersionsNamedAreFound) {
@@ -613,6 +664,86 @@ const QuotedLineCase QuotedLines[] = {
     QuotedLineCase{"CloseWentWell", "Close handle:    0", LastThreeLines, WithVariant("full"), true}};
 
 INSTANTIATE_TEST_SUITE_P(Documents, QuotedLine, ::testing::ValuesIn(QuotedLines), CaseName());
+
+// --- The success tests the documents give for scripts ---------------------
+
+// The line of a document that holds Marker, trimmed; empty when none does.
+std::string LineWith(const std::string& Document, const std::string& Marker) {
+    std::istringstream Lines(Document);
+    for (std::string Line; std::getline(Lines, Line);) {
+        if (Line.find(Marker) != std::string::npos) {
+            Line.erase(0, Line.find_first_not_of(' '));
+            return Line;
+        }
+    }
+    return "";
+}
+
+// Whether the grep test prints "Kelvask: success" on a report saved as
+// report.txt: the line run by sh in the report's folder.
+bool GrepTestSaysSuccess(const std::string& Test, const std::string& Report) {
+    const std::string Folder = MakeScratchFolder();
+    WriteWholeFile(Folder + "/report.txt", Report);
+    ChildProcess Shell;
+    Shell.Command = {"sh", "-c", Test};
+    Shell.WorkingDirectory = Folder;
+    Shell.OutputPath = Folder + "/said";
+    RunChildProcess(Shell);
+    const std::string Said = ReadWholeFile(Shell.OutputPath);
+    std::filesystem::remove_all(Folder);
+    return Said == "Kelvask: success\n";
+}
+
+// Whether the findstr test prints "Kelvask: success" on a report: each
+// findstr /x /c:"TEXT" finds a line that is TEXT exactly, and the && chain
+// needs every one. (Wine's findstr ignores /x and /c:, so the rule is
+// applied here as Windows documents it.)
+bool FindstrTestSaysSuccess(const std::string& Test, const std::string& Report) {
+    const std::string Option = "/x /c:\"";
+    std::size_t Searches = 0;
+    for (auto At = Test.find(Option); At != std::string::npos; At = Test.find(Option, At + 1)) {
+        const std::size_t Start = At + Option.size();
+        const std::string Text = Test.substr(Start, Test.find('"', Start) - Start);
+        if (Report.find("\r\n" + Text + "\r\n") == std::string::npos && !Report.starts_with(Text + "\r\n")) {
+            return false;
+        }
+        ++Searches;
+    }
+    return Searches > 0 && Test.ends_with("&& echo Kelvask: success");
+}
+
+// The grep and findstr lines that the README and the user's guide give an
+// administrator pass a successful report and fail every other outcome.
+TEST(Documents, SuccessTestsTellSuccessFromEveryFailure) {
+    struct Outcome {
+        const char* Name;
+        KelvaskRun Run;
+        bool Success;
+    };
+    const Outcome Outcomes[] = {
+        {"success", WithVariant("full"), true},
+        {"no driver", KelvaskRun{}, false},
+        {"no unit", WithVariant("full", {{"OPEN_STATUS", "3"}}), false},
+        {"LED enable fails", WithVariant("full", {{"ENABLE_STATUS", "7"}}), false},
+        {"colour fails", WithVariant("full", {{"COLOUR_STATUS", "7"}}), false},
+        {"close fails", WithVariant("full", {{"CLOSE_STATUS", "10"}}), false},
+        {"no LED entry points", WithVariant("without_led"), false},
+        {"no close entry point", WithVariant("without_close"), false},
+    };
+    for (const char* Name : Documents) {
+        const std::string Document = DocumentText(Name);
+        const std::string Grep = LineWith(Document, "grep -cxE");
+        const std::string Findstr = LineWith(Document, "findstr /x");
+        ASSERT_FALSE(Grep.empty()) << Name << " gives no grep test";
+        ASSERT_FALSE(Findstr.empty()) << Name << " gives no findstr test";
+        for (const Outcome& Case : Outcomes) {
+            const std::string Report = T.Run(Case.Run).Report;
+            EXPECT_EQ(GrepTestSaysSuccess(Grep, Report), Case.Success) << Name << ", grep, " << Case.Name;
+            EXPECT_EQ(FindstrTestSaysSuccess(Findstr, Report), Case.Success)
+                << Name << ", findstr, " << Case.Name;
+        }
+    }
+}
 
 // The report texts the manual page quotes: the double-quoted arguments of
 // its bold lines (.B, .BR, .RB), troff's escapes read back.
