@@ -179,6 +179,7 @@ TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang
 # What packing and checking the release files needs: the archivers, dpkg's
 # tools and lintian, rpm's tools and rpmlint, man for the installed page,
 # wixl and msitools for the Windows Installer packages (faketime gives
-# them the commit's date), and jsonschema for the winget manifests.
+# them the commit's date), jsonschema for the winget manifests, and the
+# signers and their verifiers (osslsigncode, gpg, minisign, openssl).
 RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint wixl msitools faketime
-    python3-jsonschema python3-yaml)
+    python3-jsonschema python3-yaml osslsigncode gpg gpgv minisign openssl)

@@ -104,4 +104,8 @@ if(NOT Status EQUAL 0)
   message(FATAL_ERROR "msibuild failed: ${Status}")
 endif()
 
+# Signed, when the release is given a key, as a whole.
+include(${CPACK_KELVASK_SIGNING})
+kelvask_authenticode(${Package} ${CPACK_PACKAGE_FILE_NAME}.msi)
+
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${Package})
