@@ -1,56 +1,215 @@
 # The list of platforms, as CMakePresets.json gives it: the configure presets
 # that say how their programs run here (KELVASK_RUNNER: native, wine or
-# qemu), with their facts. CMake itself reads the presets file, so what a
-# preset inherits counts too.
+# qemu), each with its facts, what it inherits included. The file is read
+# with string(JSON), once.
+#
+# Included, kelvask_read_platforms() sets KELVASK_PLATFORMS and, for each
+# platform P, KELVASK_PLATFORM_<P>_<FACT> (see Facts below).
+#
+# Run as a script, it prints the same as a table for the scripts, one line
+# a platform in the file's order, the facts separated by tabs in the order
+# of Facts, a list's words by spaces:
+#
+#   cmake -P cmake/platforms.cmake
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CMakePresets.json)
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(KelvaskSourceDir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
-# The value preset Preset gives cache variable Name; empty when none.
-function(kelvask_platform_fact Preset Name Out)
-  execute_process(COMMAND ${CMAKE_COMMAND} --preset ${Preset} -N
-                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE Variables RESULT_VARIABLE Status)
-  if(NOT Status EQUAL 0)
-    message(FATAL_ERROR "cmake --preset ${Preset} -N failed: ${Variables}")
-  endif()
-  set(Value "")
-  if(Variables MATCHES "\n  ${Name}(:[A-Z]+)?=\"([^\n]*)\"\n")
-    set(Value "${CMAKE_MATCH_2}")
-  endif()
-  set(${Out} "${Value}" PARENT_SCOPE)
-endfunction()
+# What the table gives of a platform:
+#   NAME          the preset
+#   RUNNER        how this machine runs its programs: native, wine or qemu
+#   PACKAGES      the Debian packages that build it and run its programs here
+#   ARCHIVE_NAME  the release files' platform name; empty: not released
+#   DEBIAN_ARCH   its Debian package's architecture; empty: none
+#   RPM_ARCH      its RPM package's architecture; empty: none
+#   OS, CPU       what its banner names (the toolchain file's, or this machine's)
+#   EMULATOR      the command its programs run under here (qemu-user), if any
+#   WHY_NOT_HERE  why this machine cannot run its programs; empty: it can
+set(KelvaskPlatformFacts NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
 
-# The platform presets, in the file's order.
-function(kelvask_platforms Out)
-  execute_process(COMMAND ${CMAKE_COMMAND} --list-presets=configure
-                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE Listing)
-  string(REGEX MATCHALL "\n  \"[^\"]+\"" Names "${Listing}")
-  set(Platforms "")
-  foreach(Name IN LISTS Names)
-    string(REGEX REPLACE "^\n  \"(.*)\"$" "\\1" Name "${Name}")
-    kelvask_platform_fact(${Name} KELVASK_RUNNER Runner)
-    if(Runner)
-      list(APPEND Platforms ${Name})
+# Resolves a configure preset: its own cache variables and toolchain file,
+# and those of what it inherits where it gives none (the first it inherits
+# first, as CMake reads them). Sets <Prefix>_TOOLCHAIN and
+# <Prefix>_VAR_<name>, and <Prefix>_VARS, the names.
+function(kelvask_resolve_preset Presets Count Name Prefix)
+  set(Vars "")
+  set(Toolchain "")
+  math(EXPR Last "${Count} - 1")
+  foreach(Index RANGE ${Last})
+    string(JSON Preset GET "${Presets}" ${Index})
+    string(JSON PresetName GET "${Preset}" name)
+    if(PresetName STREQUAL Name)
+      string(JSON Toolchain ERROR_VARIABLE NoToolchain GET "${Preset}" toolchainFile)
+      if(NoToolchain)
+        set(Toolchain "")
+      endif()
+      string(JSON Variables ERROR_VARIABLE NoVariables GET "${Preset}" cacheVariables)
+      if(NOT NoVariables)
+        string(JSON VariableCount LENGTH "${Variables}")
+        if(VariableCount GREATER 0)
+          math(EXPR LastVariable "${VariableCount} - 1")
+          foreach(VariableIndex RANGE ${LastVariable})
+            string(JSON Variable MEMBER "${Variables}" ${VariableIndex})
+            # A string, or an object with a type and a value.
+            string(JSON Type TYPE "${Variables}" ${Variable})
+            if(Type STREQUAL "OBJECT")
+              string(JSON Value GET "${Variables}" ${Variable} value)
+            else()
+              string(JSON Value GET "${Variables}" ${Variable})
+            endif()
+            list(APPEND Vars ${Variable})
+            set(Value_${Variable} "${Value}")
+          endforeach()
+        endif()
+      endif()
+      string(JSON Inherits ERROR_VARIABLE NoInherits GET "${Preset}" inherits)
+      if(NoInherits)
+        set(Inherits "")
+      else()
+        string(JSON InheritsType TYPE "${Preset}" inherits)
+        if(InheritsType STREQUAL "ARRAY")
+          string(JSON InheritCount LENGTH "${Inherits}")
+          set(Parents "")
+          math(EXPR LastInherit "${InheritCount} - 1")
+          foreach(InheritIndex RANGE ${LastInherit})
+            string(JSON Parent GET "${Inherits}" ${InheritIndex})
+            list(APPEND Parents ${Parent})
+          endforeach()
+          set(Inherits ${Parents})
+        endif()
+      endif()
+      foreach(Parent IN LISTS Inherits)
+        foreach(Variable IN LISTS Inherited_VARS)
+          unset(Inherited_VAR_${Variable})
+        endforeach()
+        kelvask_resolve_preset("${Presets}" ${Count} ${Parent} Inherited)
+        if(NOT Toolchain)
+          set(Toolchain "${Inherited_TOOLCHAIN}")
+        endif()
+        foreach(Variable IN LISTS Inherited_VARS)
+          if(NOT Variable IN_LIST Vars)
+            list(APPEND Vars ${Variable})
+            set(Value_${Variable} "${Inherited_VAR_${Variable}}")
+          endif()
+        endforeach()
+      endforeach()
+      string(REPLACE "\${sourceDir}" "${KelvaskSourceDir}" Toolchain "${Toolchain}")
+      set(${Prefix}_TOOLCHAIN "${Toolchain}" PARENT_SCOPE)
+      set(${Prefix}_VARS ${Vars} PARENT_SCOPE)
+      foreach(Variable IN LISTS Vars)
+        set(${Prefix}_VAR_${Variable} "${Value_${Variable}}" PARENT_SCOPE)
+      endforeach()
+      return()
     endif()
   endforeach()
-  set(${Out} ${Platforms} PARENT_SCOPE)
+  message(FATAL_ERROR "CMakePresets.json: no configure preset ${Name}")
 endfunction()
 
-# What a platform's banner names: the operating system and the processor its
-# toolchain file gives (a preset without one is this machine).
-function(kelvask_platform_built_for Preset OutOs OutCpu)
-  kelvask_platform_fact(${Preset} CMAKE_TOOLCHAIN_FILE Toolchain)
+# What the banner names and the emulator: read from the toolchain file in
+# this function's scope only, so that what it sets goes no further.
+function(kelvask_toolchain_facts Toolchain OutOs OutCpu OutEmulator)
   if(Toolchain)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Toolchain})
-    # Read in this function's scope only: what it sets goes no further.
     include(${Toolchain})
     if(NOT DEFINED KELVASK_TARGET_OS_NAME)
       set(KELVASK_TARGET_OS_NAME ${CMAKE_SYSTEM_NAME})
     endif()
     set(${OutOs} ${KELVASK_TARGET_OS_NAME} PARENT_SCOPE)
     set(${OutCpu} ${CMAKE_SYSTEM_PROCESSOR} PARENT_SCOPE)
+    set(${OutEmulator} "${CMAKE_CROSSCOMPILING_EMULATOR}" PARENT_SCOPE)
   else()
-    set(${OutOs} ${CMAKE_HOST_SYSTEM_NAME} PARENT_SCOPE)
-    set(${OutCpu} ${CMAKE_HOST_SYSTEM_PROCESSOR} PARENT_SCOPE)
+    cmake_host_system_information(RESULT Os QUERY OS_NAME)
+    execute_process(COMMAND uname -m OUTPUT_VARIABLE Cpu OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(${OutOs} ${Os} PARENT_SCOPE)
+    set(${OutCpu} ${Cpu} PARENT_SCOPE)
+    set(${OutEmulator} "" PARENT_SCOPE)
   endif()
 endfunction()
+
+# Whether this machine runs a platform's programs: the one rule for the
+# tests, the demo and the release. A platform that needs 32-bit x86
+# packages (:i386, 32-bit Wine) needs a kernel that runs 32-bit x86 code
+# (scripts/runs-i386) and those packages installed.
+function(kelvask_why_not_here Packages Out)
+  set(Why "")
+  foreach(Package IN LISTS Packages)
+    if(NOT Package MATCHES ":i386$")
+      continue()
+    endif()
+    execute_process(COMMAND ${KelvaskSourceDir}/scripts/runs-i386 RESULT_VARIABLE Status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT Status EQUAL 0)
+      set(Why "this kernel runs no 32-bit x86 code (scripts/runs-i386)")
+      break()
+    endif()
+    execute_process(COMMAND dpkg-query -W -f=\${Status} ${Package} OUTPUT_VARIABLE Installed ERROR_QUIET)
+    if(NOT Installed STREQUAL "install ok installed")
+      set(Why "${Package} is not installed")
+      break()
+    endif()
+  endforeach()
+  set(${Out} "${Why}" PARENT_SCOPE)
+endfunction()
+
+# Reads the list; see the top of this file.
+macro(kelvask_read_platforms)
+  kelvask_read_platforms_into(KELVASK_PLATFORMS)
+endmacro()
+
+function(kelvask_read_platforms_into Out)
+  set(File ${KelvaskSourceDir}/CMakePresets.json)
+  if(CMAKE_PROJECT_NAME)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${File})
+  endif()
+  file(READ ${File} Json)
+  string(JSON Presets GET "${Json}" configurePresets)
+  string(JSON Count LENGTH "${Presets}")
+  math(EXPR Last "${Count} - 1")
+  set(Platforms "")
+  foreach(Index RANGE ${Last})
+    string(JSON Preset GET "${Presets}" ${Index})
+    string(JSON Name GET "${Preset}" name)
+    string(JSON Hidden ERROR_VARIABLE NotHidden GET "${Preset}" hidden)
+    if(Hidden STREQUAL "ON")
+      continue()
+    endif()
+    foreach(Variable IN LISTS Resolved_VARS)
+      unset(Resolved_VAR_${Variable})
+    endforeach()
+    kelvask_resolve_preset("${Presets}" ${Count} ${Name} Resolved)
+    if(NOT Resolved_VAR_KELVASK_RUNNER)
+      continue()
+    endif()
+    list(APPEND Platforms ${Name})
+    set(Prefix KELVASK_PLATFORM_${Name})
+    set(${Prefix}_NAME ${Name} PARENT_SCOPE)
+    foreach(Fact RUNNER ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH)
+      set(${Prefix}_${Fact} "${Resolved_VAR_KELVASK_${Fact}}" PARENT_SCOPE)
+    endforeach()
+    string(REPLACE " " ";" Packages "${Resolved_VAR_KELVASK_DEBIAN_PACKAGES}")
+    set(${Prefix}_PACKAGES "${Packages}" PARENT_SCOPE)
+    kelvask_toolchain_facts("${Resolved_TOOLCHAIN}" Os Cpu Emulator)
+    set(${Prefix}_OS ${Os} PARENT_SCOPE)
+    set(${Prefix}_CPU ${Cpu} PARENT_SCOPE)
+    set(${Prefix}_EMULATOR "${Emulator}" PARENT_SCOPE)
+    if(Resolved_TOOLCHAIN AND CMAKE_PROJECT_NAME)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Resolved_TOOLCHAIN})
+    endif()
+    kelvask_why_not_here("${Packages}" Why)
+    set(${Prefix}_WHY_NOT_HERE "${Why}" PARENT_SCOPE)
+  endforeach()
+  set(${Out} ${Platforms} PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  kelvask_read_platforms()
+  set(Table "")
+  foreach(Platform IN LISTS KELVASK_PLATFORMS)
+    set(Line "")
+    foreach(Fact IN LISTS KelvaskPlatformFacts)
+      string(REPLACE ";" " " Value "${KELVASK_PLATFORM_${Platform}_${Fact}}")
+      string(APPEND Line "${Value}\t")
+    endforeach()
+    string(REGEX REPLACE "\t$" "\n" Line "${Line}")
+    string(APPEND Table "${Line}")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${Table}")
+endif()

@@ -34,6 +34,10 @@ require_packages() {
     export DEBIAN_FRONTEND=noninteractive
     apt_quietly update
     apt_quietly install -y --no-install-recommends "${missing[@]}"
+    # What runs here may have changed with what was installed.
+    if [ -n "${PLATFORM_TABLE+set}" ]; then
+        read_platforms
+    fi
 }
 
 # How long apt-get waits for another apt (an unattended upgrade at a new
@@ -60,29 +64,40 @@ apt_quietly() {
 # Reading the list of platforms needs CMake itself.
 require_packages cmake
 
-# The platforms: the configure presets that say how their programs run here
-# (KELVASK_RUNNER), in the order the presets file gives them.
+# The list of platforms (CMakePresets.json), read once, as the table
+# cmake/platforms.cmake prints: a line a platform, its facts separated by
+# tabs in this order.
+PLATFORM_FACTS=(NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
+read_platforms() {
+    PLATFORM_TABLE=$(cmake -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/platforms.cmake") || {
+        echo "cannot read the list of platforms (cmake -P cmake/platforms.cmake)" >&2
+        exit 1
+    }
+}
+read_platforms
+
+# The platforms, in the order the presets file gives them.
 platforms() {
-    local preset
-    for preset in $(cmake --list-presets=configure | sed -n 's/^  "\([^"]*\)".*/\1/p'); do
-        [ -n "$(platform_fact "$preset" KELVASK_RUNNER)" ] && echo "$preset"
-    done
-    return 0
+    cut -f 1 <<<"$PLATFORM_TABLE"
 }
 
-# platform_fact PRESET NAME: the value the preset gives the cache variable
-# NAME, empty when it gives none.
+# platform_fact PRESET FACT: one of PLATFORM_FACTS of the platform; empty
+# when it has none.
 platform_fact() {
-    cmake --preset "$1" -N | sed -n "s/^  $2\(:[A-Z]*\)\?=\"\(.*\)\"\$/\2/p"
+    local column
+    for column in "${!PLATFORM_FACTS[@]}"; do
+        if [ "${PLATFORM_FACTS[$column]}" = "$2" ]; then
+            awk -F '\t' -v preset="$1" -v field=$((column + 1)) '$1 == preset { print $field }' <<<"$PLATFORM_TABLE"
+            return 0
+        fi
+    done
+    echo "platform_fact: no fact $2" >&2
+    return 1
 }
 
 # The released platforms: those with an archive name.
 released_platforms() {
-    local preset
-    for preset in $(platforms); do
-        [ -n "$(platform_fact "$preset" KELVASK_ARCHIVE_NAME)" ] && echo "$preset"
-    done
-    return 0
+    awk -F '\t' '$4 != "" { print $1 }' <<<"$PLATFORM_TABLE"
 }
 
 # Whether this machine's kernel runs 32-bit x86 code.
@@ -91,22 +106,14 @@ runs_i386() {
 }
 
 # platform_runs_here PRESET: whether this machine runs the platform's
-# programs; when not, prints why. A platform that needs 32-bit x86 packages
-# (:i386) needs a kernel that runs 32-bit x86 code and those packages.
+# programs; when not, prints why. The rule is cmake/platforms.cmake's, the
+# one the tests follow.
 platform_runs_here() {
-    local package
-    for package in $(platform_fact "$1" KELVASK_DEBIAN_PACKAGES); do
-        [ "${package%:i386}" != "$package" ] || continue
-        if ! runs_i386; then
-            echo "this kernel runs no 32-bit x86 code (scripts/runs-i386)"
-            return 1
-        fi
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            echo "$package is not installed"
-            return 1
-        fi
-    done
-    return 0
+    local why
+    why=$(platform_fact "$1" WHY_NOT_HERE)
+    [ -z "$why" ] && return 0
+    echo "$why"
+    return 1
 }
 
 # platform_packages PRESET...: the Debian packages those platforms need to
@@ -115,7 +122,7 @@ platform_runs_here() {
 platform_packages() {
     local preset package
     for preset in "$@"; do
-        for package in $(platform_fact "$preset" KELVASK_DEBIAN_PACKAGES); do
+        for package in $(platform_fact "$preset" PACKAGES); do
             if [ "${package%:i386}" != "$package" ] && ! runs_i386; then
                 continue
             fi
@@ -124,24 +131,25 @@ platform_packages() {
     done | sort -u
 }
 
-# run_against_unit PRESET PROGRAM REPORT: runs a program of the platform
-# (a path, or a command on PATH) against the simulated unit of its build,
-# from the checkout's top folder; the report goes to the file REPORT (a
-# whole path). The bare name finds the unit: Windows in the current folder
-# (never beside the program), Linux through LD_LIBRARY_PATH, under the
-# emulator the build names.
+# run_against_unit PRESET PROGRAM [ARGUMENT...]: runs a program of the
+# platform (a path, or a command on PATH) against the simulated unit of its
+# build; the report goes to standard output. The bare name finds the unit:
+# on Windows in the current folder, which is the unit's (never beside the
+# program), on Linux through LD_LIBRARY_PATH, under the platform's emulator.
+# The one way every script runs a program against the unit.
 run_against_unit() {
-    local preset=$1 program=$2 report=$3
-    local top=$PWD unit=$PWD/build/$preset/simulated_unit/full
-    if [ "$(platform_fact "$preset" KELVASK_RUNNER)" = wine ]; then
-        (cd "$unit" && "$top/scripts/wine-prefix" "$top/build/wine-prefix-release" wine "$program" >"$report")
+    local preset=$1 program=$2
+    shift 2
+    local top unit
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    unit=$top/build/$preset/simulated_unit/full
+    if [ "$(platform_fact "$preset" RUNNER)" = wine ]; then
+        (cd "$unit" && "$top/scripts/wine-prefix" "$top/build/wine-prefix-scripts" wine "$program" "$@")
         return
     fi
-    local emulator=()
-    if [ -f "build/$preset/emulator.txt" ]; then
-        mapfile -t emulator <"build/$preset/emulator.txt"
-    fi
-    (cd "$(dirname "$report")" && LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" >"$report")
+    local emulator
+    read -r -a emulator <<<"$(platform_fact "$preset" EMULATOR)"
+    LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" "$@"
 }
 
 # runs_as_built PRESET PROGRAM: whether PROGRAM writes what the build's own
@@ -153,8 +161,8 @@ runs_as_built() {
     local built=$PWD/build/$preset/Kelvask
     [ -f "$built" ] || built=$built.exe
     folder=$(mktemp -d)
-    run_against_unit "$preset" "$built" "$folder/built-report" || true
-    run_against_unit "$preset" "$program" "$folder/report" || status=$?
+    (cd "$folder" && run_against_unit "$preset" "$built" >built-report) || true
+    (cd "$folder" && run_against_unit "$preset" "$program" >report) || status=$?
     if [ "$status" -ne 0 ]; then
         echo "exit status $status" >&2
         off=1

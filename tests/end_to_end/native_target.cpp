@@ -9,19 +9,13 @@
 
 namespace {
 
-// The words of the command that runs the build's programs here: none for
-// this machine's own build.
+// The words of the command that runs the build's programs here, as the
+// list of platforms gives it: none for this machine's own build.
 std::vector<std::string> EmulatorCommand() {
-    const std::string File = KELVASK_EMULATOR_FILE;
     std::vector<std::string> Words;
-    if (File.empty()) {
-        return Words;
-    }
-    std::istringstream Lines(ReadWholeFile(File));
-    for (std::string Word; std::getline(Lines, Word);) {
-        if (!Word.empty()) {
-            Words.push_back(Word);
-        }
+    std::istringstream Command{std::string(KELVASK_EMULATOR)};
+    for (std::string Word; Command >> Word;) {
+        Words.push_back(Word);
     }
     return Words;
 }
@@ -31,10 +25,8 @@ class BuildEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(KELVASK_EXECUTABLE))
-            << KELVASK_EXECUTABLE << " is missing: build its preset first";
-        if (!std::string(KELVASK_EMULATOR_FILE).empty()) {
-            ASSERT_FALSE(EmulatorCommand().empty()) << "no emulator named in " << KELVASK_EMULATOR_FILE;
-        }
+            << KELVASK_EXECUTABLE << " is missing: build it with cmake --preset " KELVASK_PRESET
+            << " && cmake --build --preset " KELVASK_PRESET;
     }
 };
 

@@ -52,23 +52,10 @@ const WindowsFlavour Win32{
 
 const WindowsFlavour& Flavour = WINDOWS_BITS == 64 ? Win64 : Win32;
 
-// Why this machine cannot run the build under test; empty when it can. A
-// 32-bit build needs a kernel that runs 32-bit x86 code and Debian's
-// 32-bit Wine.
+// Why this machine cannot run the build under test; empty when it can: the
+// list of platforms' one rule, as the build read it.
 std::string WhyItCannotRun() {
-    if (WINDOWS_BITS != 32) {
-        return "";
-    }
-    ChildProcess Probe;
-    Probe.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/runs-i386"};
-    Probe.OutputPath = "/dev/null";
-    if (RunChildProcess(Probe) != 0) {
-        return "this kernel does not run 32-bit x86 code (scripts/runs-i386 says why)";
-    }
-    if (!std::filesystem::exists("/usr/lib/wine/wine")) {
-        return "32-bit Wine is not installed (Debian: wine32:i386)";
-    }
-    return "";
+    return WHY_IT_CANNOT_RUN;
 }
 
 std::string Quoted(const std::string& Argument) {
@@ -95,7 +82,8 @@ public:
         Ready.OutputPath = "/dev/null";
         ASSERT_EQ(RunChildProcess(Ready), 0) << "scripts/wine-prefix failed for " << WinePrefix;
         ASSERT_TRUE(std::filesystem::exists(WindowsBuild + "/Kelvask.exe"))
-            << WindowsBuild << "/Kelvask.exe is missing: build its preset first";
+            << WindowsBuild << "/Kelvask.exe is missing: build it with cmake --preset " KELVASK_PRESET
+            << " && cmake --build --preset " KELVASK_PRESET;
     }
 };
 
