@@ -144,7 +144,9 @@ protected:
 std::map<std::string, std::string> WineEnvironment() {
     return {{"WINEDEBUG", "-all"},
             {"WINEPREFIX", WinePrefix},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            // No menu builder: it would write into this machine's own
+            // desktop menus.
+            {"WINEDLLOVERRIDES", "mscoree,mshtml=,winemenubuilder.exe=d"},
             // UTF-8 for the command line and paths Wine takes from here;
             // Windows-1252 as the ANSI code page.
             {"LC_ALL", "C.UTF-8"}};
