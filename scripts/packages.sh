@@ -61,6 +61,10 @@ apt_quietly() {
     return "$status"
 }
 
+# The checkout's top folder, whole: the functions below are also called
+# from other folders.
+KELVASK_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
 # Reading the list of platforms needs CMake itself.
 require_packages cmake
 
@@ -69,7 +73,7 @@ require_packages cmake
 # tabs in this order.
 PLATFORM_FACTS=(NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
 read_platforms() {
-    PLATFORM_TABLE=$(cmake -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/platforms.cmake") || {
+    PLATFORM_TABLE=$(cmake -P "$KELVASK_TOP/cmake/platforms.cmake") || {
         echo "cannot read the list of platforms (cmake -P cmake/platforms.cmake)" >&2
         exit 1
     }
@@ -102,7 +106,7 @@ released_platforms() {
 
 # Whether this machine's kernel runs 32-bit x86 code.
 runs_i386() {
-    "$(dirname "${BASH_SOURCE[0]}")/runs-i386" >/dev/null 2>&1
+    "$KELVASK_TOP/scripts/runs-i386" >/dev/null 2>&1
 }
 
 # platform_runs_here PRESET: whether this machine runs the platform's
@@ -140,9 +144,7 @@ platform_packages() {
 run_against_unit() {
     local preset=$1 program=$2
     shift 2
-    local top unit
-    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    unit=$top/build/$preset/simulated_unit/full
+    local top=$KELVASK_TOP unit=$KELVASK_TOP/build/$preset/simulated_unit/full
     if [ "$(platform_fact "$preset" RUNNER)" = wine ]; then
         (cd "$unit" && "$top/scripts/wine-prefix" "$top/build/wine-prefix-scripts" wine "$program" "$@")
         return
@@ -158,7 +160,7 @@ run_against_unit() {
 # what is off.
 runs_as_built() {
     local preset=$1 program=$2 folder status=0 off=0
-    local built=$PWD/build/$preset/Kelvask
+    local built=$KELVASK_TOP/build/$preset/Kelvask
     [ -f "$built" ] || built=$built.exe
     folder=$(mktemp -d)
     (cd "$folder" && run_against_unit "$preset" "$built" >built-report) || true
