@@ -146,7 +146,7 @@ std::map<std::string, std::string> WineEnvironment() {
             {"WINEPREFIX", WinePrefix},
             // No menu builder: it would write into this machine's own
             // desktop menus.
-            {"WINEDLLOVERRIDES", "mscoree,mshtml=,winemenubuilder.exe=d"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe="},
             // UTF-8 for the command line and paths Wine takes from here;
             // Windows-1252 as the ANSI code page.
             {"LC_ALL", "C.UTF-8"}};
