@@ -72,7 +72,8 @@ foreach(Component Program Guide License StartMenu)
 endforeach()
 
 set(Package ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
-set(Clock ${CMAKE_COMMAND} -E env TZ=UTC ${Program_faketime} "${When}")
+# -f: the clock stands still at that time (without it, it starts there and runs).
+set(Clock ${CMAKE_COMMAND} -E env TZ=UTC ${Program_faketime} -f "${When}")
 execute_process(
   COMMAND ${Clock} ${Program_wixl} -a ${Arch} -o ${Package}
           -D Version=${Version} -D ProductCode=${ProductCode} -D UpgradeCode=${UpgradeCode_${Arch}}
