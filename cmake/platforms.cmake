@@ -150,11 +150,7 @@ function(kelvask_why_not_here Packages Out)
 endfunction()
 
 # Reads the list; see the top of this file.
-macro(kelvask_read_platforms)
-  kelvask_read_platforms_into(KELVASK_PLATFORMS)
-endmacro()
-
-function(kelvask_read_platforms_into Out)
+function(kelvask_read_platforms)
   set(File ${KelvaskSourceDir}/CMakePresets.json)
   if(CMAKE_PROJECT_NAME)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${File})
@@ -196,7 +192,7 @@ function(kelvask_read_platforms_into Out)
     kelvask_why_not_here("${Packages}" Why)
     set(${Prefix}_WHY_NOT_HERE "${Why}" PARENT_SCOPE)
   endforeach()
-  set(${Out} ${Platforms} PARENT_SCOPE)
+  set(KELVASK_PLATFORMS ${Platforms} PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -5,8 +5,9 @@
 # wixl builds the package from kelvask.wxs; msibuild adds what wixl cannot
 # declare (the tables in the .idt files and their actions) and the package
 # code. The same commit gives the same bytes: every code is a name-based
-# UUID, the files in the cabinet carry the commit's date, and the summary's
-# times are the commit's date too (faketime, since wixl takes them from
+# UUID, the files in the cabinet carry the commit's date (CPack's staging
+# dates them, date_staged_files.cmake; file(COPY) keeps their times), and
+# the summary's times are the commit's date too (faketime, since wixl takes them from
 # the clock).
 
 set(Sources ${CPACK_KELVASK_INSTALLER_SOURCES})
@@ -52,7 +53,6 @@ file(COPY ${StagedFolder}/Kelvask.exe ${StagedFolder}/README.txt ${StagedFolder}
 
 # The commit's date, as the release gives it (string(TIMESTAMP) takes
 # SOURCE_DATE_EPOCH); without it the clock's.
-string(TIMESTAMP Epoch "%s" UTC)
 string(TIMESTAMP When "%Y-%m-%d %H:%M:%S" UTC)
 
 # The product code changes with every version (each is a major upgrade);
@@ -63,7 +63,6 @@ set(Content "Kelvask ${Version} ${Arch} package")
 foreach(Name Kelvask.exe README.txt LICENSE.txt kelvask.ico)
   file(SHA256 ${Files}/${Name} Hash)
   string(APPEND Content " ${Name} ${Hash}")
-  execute_process(COMMAND touch -d @${Epoch} ${Files}/${Name} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 string(UUID PackageCode NAMESPACE ${Namespace} NAME "${Content}" TYPE SHA1 UPPER)
 foreach(Component Program Guide License StartMenu)
