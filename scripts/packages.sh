@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages a command needs, or says how to; and reads
 # the list of platforms (CMakePresets.json) for what each one needs.
 # Sourced by the other scripts.
@@ -38,6 +39,16 @@ require_packages() {
     if [ -n "${PLATFORM_TABLE+set}" ]; then
         read_platforms
     fi
+}
+
+# rpm_file PACKAGE RPM-ARGUMENT...: rpm with a package file. rpm expands a
+# package's name as a shell expands words, so a quote in its path (a
+# user's "Jürgen's" folder) is lost and the file not found; a package read
+# from standard input has no name to expand.
+rpm_file() {
+    local package=$1
+    shift
+    rpm "$@" /dev/stdin <"$package"
 }
 
 # How long apt-get waits for another apt (an unattended upgrade at a new
@@ -184,6 +195,7 @@ runs_as_built() {
 }
 
 # What the checks of the code and the tests need, beyond the platforms.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc
     xvfb xdotool imagemagick)
 # What packing and checking the release files needs: the archivers, dpkg's
@@ -191,5 +203,6 @@ TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang
 # wixl and msitools for the Windows Installer packages (faketime gives
 # them the commit's date), jsonschema for the winget manifests, and the
 # signers and their verifiers (osslsigncode, gpg, minisign, openssl).
+# shellcheck disable=SC2034 # read by the scripts that source this file
 RELEASE_PACKAGES=(binutils gzip zip unzip dpkg-dev lintian man-db rpm rpmlint wixl msitools faketime
     python3-jsonschema python3-yaml osslsigncode gpg gpgv minisign openssl)

@@ -261,7 +261,7 @@ protected:
 TEST_F(OwnWindow, DoubleClickedKeepsTheReportUntilAKeyIsPressed) {
     PutDriverBesideTheProgram();
     DoubleClick();
-    const std::string Shown = Banner(T) + LoadingLine("USBDrDAQ.dll") + SuccessfulExercise() + Prompt;
+    const std::string Shown = Banner(T) + LoadingLine(T, "USBDrDAQ.dll") + SuccessfulExercise() + Prompt;
     ASSERT_TRUE(WindowShows(Shown, 60s));
     Photograph(std::to_string(WINDOWS_BITS) + "-bit-waiting");
 

@@ -27,6 +27,6 @@ void ExpectOnlyAttemptFails(const Target& T, const std::string& Argument, Kelvas
     Run.Arguments = {Argument};
     const KelvaskResult Result = T.Run(Run);
     EXPECT_EQ(Result.ExitStatus, 0);
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(Argument) + LoadFailureBlock(T));
+    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T, Argument) + LoadFailureBlock(T));
     EXPECT_TRUE(Result.Journal.empty());
 }

@@ -18,15 +18,15 @@ std::string Banner(const Target& T) {
            T.BuiltFor() + "\r\n\r\n";
 }
 
-std::string LoadingLine(const std::string& Path) {
-    return "Loading library: " + Path;
+std::string LoadingLine(const Target& T, const std::string& Path) {
+    return "Loading library: " + T.AsReported(Path);
 }
 
 std::string DefaultWalk(const Target& T, std::size_t LastTried) {
     std::string Text;
     const std::vector<std::string> Candidates = T.Candidates();
     for (std::size_t I = 0; I <= LastTried; ++I) {
-        Text += LoadingLine(Candidates.at(I));
+        Text += LoadingLine(T, Candidates.at(I));
         if (I < LastTried) {
             Text += " ... Unsuccessful!\r\n";
         }

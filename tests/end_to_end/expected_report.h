@@ -15,7 +15,8 @@ InfoItems DefaultItemsBeforeOpen();
 InfoItems DefaultItemsAfterOpen();
 
 std::string Banner(const Target& T);
-std::string LoadingLine(const std::string& Path);
+// The attempt's line for a path, as the program writes it (left open).
+std::string LoadingLine(const Target& T, const std::string& Path);
 // Every candidate but the last ends " ... Unsuccessful!", up to the one
 // with index LastTried (the line is left open).
 std::string DefaultWalk(const Target& T, std::size_t LastTried);

@@ -26,7 +26,7 @@ TEST(NativeArguments, RelativePathIsPassedUnchanged) {
     Run.Arguments = {"../full/libusbdrdaq.so"};
     Run.WorkingDirectory = std::string(SIMULATED_UNIT_DIR) + "/without_close";
     const KelvaskResult Result = T.Run(Run);
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine("../full/libusbdrdaq.so") + SuccessfulExercise());
+    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T, "../full/libusbdrdaq.so") + SuccessfulExercise());
 }
 
 TEST(NativeArguments, ArgumentOfAHundredThousandBytesIsWrittenWhole) {

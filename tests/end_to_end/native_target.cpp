@@ -67,6 +67,8 @@ public:
 
     bool TellsReleaseCause() const override { return false; }
 
+    std::string AsReported(const std::string& Argument) const override { return Argument; }
+
     std::string UnitPath(const std::string& Path) const override { return Path; }
 
 protected:

@@ -56,14 +56,14 @@ TEST(LibrarySearch, ArgumentThatLoadsGivesOneAttempt) {
     Run.Arguments = {T.LibraryArgument("full")};
     const KelvaskResult Result = T.Run(Run);
     EXPECT_EQ(Result.ExitStatus, 0);
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T.LibraryArgument("full")) + SuccessfulExercise());
+    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T, T.LibraryArgument("full")) + SuccessfulExercise());
 }
 
 TEST(LibrarySearch, OnlyTheFirstArgumentCounts) {
     KelvaskRun Run;
     Run.Arguments = {T.LibraryArgument("full"), T.MissingFileArgument(), "third"};
     const KelvaskResult Result = T.Run(Run);
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T.LibraryArgument("full")) + SuccessfulExercise());
+    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T, T.LibraryArgument("full")) + SuccessfulExercise());
 }
 
 TEST(LibrarySearch, EmptyArgumentCountsAsNone) {
@@ -84,7 +84,7 @@ TEST(LibrarySearch, AttemptIsVisibleBeforeTheLibraryLoads) {
     ASSERT_FALSE(Result.Journal.empty());
     ASSERT_EQ(Result.Journal[0].Event, "load");
     EXPECT_EQ(Result.Journal[0].ReportBytes,
-              static_cast<long long>((Banner(T) + LoadingLine(T.Candidates()[0])).size()));
+              static_cast<long long>((Banner(T) + LoadingLine(T, T.Candidates()[0])).size()));
 }
 
 // --- Entry-point binding --------------------------------------------------
@@ -94,7 +94,7 @@ TEST(EntryPointBinding, LibraryWithoutTheEntryPointsEndsAfterTheError) {
     Run.Arguments = {T.LibraryArgument("no_entry_points")};
     const KelvaskResult Result = T.Run(Run);
     EXPECT_EQ(Result.ExitStatus, 0);
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(Run.Arguments[0]) + " ... Loaded\r\n" + "Error: " +
+    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(T, Run.Arguments[0]) + " ... Loaded\r\n" + "Error: " +
                                  T.MissingEntryPointText(Run.Arguments[0], "UsbDrDaqCloseUnit") + "\r\n");
     EXPECT_EQ(EventNames(Result.Journal), (std::vector<std::string>{"load", "release"}));
     ExpectReleasedBy(Result, "exit");

@@ -61,6 +61,11 @@ public:
     // or only when the process ended.
     virtual bool TellsReleaseCause() const = 0;
 
+    // The bytes the program writes for an argument it was given (a path of
+    // this machine as UTF-8): on Linux the same bytes; on Windows the
+    // argument as the program holds it, in the ANSI code page.
+    virtual std::string AsReported(const std::string& Argument) const = 0;
+
     // The path by which the simulated unit reaches a file of this machine.
     virtual std::string UnitPath(const std::string& Path) const = 0;
 

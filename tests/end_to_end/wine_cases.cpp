@@ -81,34 +81,39 @@ protected:
         return T.Run(Run);
     }
     std::string Driver() const { return WindowsPath(Scratch) + "\\dir with space\\USBDrDAQ.dll"; }
+    // The attempt's line for a path in the scratch folder, the rest of which
+    // (Tail) is given as the program writes it.
+    std::string ShownAttempt(const std::string& Tail) const {
+        return "Loading library: " + T.AsReported(WindowsPath(Scratch)) + Tail;
+    }
 
     std::string Scratch;
 };
 
 TEST_F(ExactCommandLine, QuotedPathWithSpaces) {
     EXPECT_EQ(RunTail(" \"{S}\\dir with space\\USBDrDAQ.dll\"").Report,
-              Banner(T) + LoadingLine(Driver()) + SuccessfulExercise());
+              Banner(T) + LoadingLine(T, Driver()) + SuccessfulExercise());
 }
 
 TEST_F(ExactCommandLine, QuotesInTheMiddleOfTheWord) {
     EXPECT_EQ(RunTail(" {S}\\dir\" \"with\" \"space\\USBDrDAQ.dll").Report,
-              Banner(T) + LoadingLine(Driver()) + SuccessfulExercise());
+              Banner(T) + LoadingLine(T, Driver()) + SuccessfulExercise());
 }
 
 TEST_F(ExactCommandLine, BackslashBeforeAQuoteIsAPlainBackslash) {
     EXPECT_EQ(RunTail(" \"{S}\\dir with space\\\"USBDrDAQ.dll").Report,
-              Banner(T) + LoadingLine(Driver()) + SuccessfulExercise());
+              Banner(T) + LoadingLine(T, Driver()) + SuccessfulExercise());
 }
 
 TEST_F(ExactCommandLine, TabSeparatesAndExtraArgumentsAreIgnored) {
     EXPECT_EQ(RunTail("\t\"{S}\\dir with space\\USBDrDAQ.dll\" extra \"and more\"").Report,
-              Banner(T) + LoadingLine(Driver()) + SuccessfulExercise());
+              Banner(T) + LoadingLine(T, Driver()) + SuccessfulExercise());
 }
 
 TEST_F(ExactCommandLine, UnquotedSpaceEndsThePath) {
     const std::string Cut = WindowsPath(Scratch) + "\\dir";
     EXPECT_EQ(RunTail(" {S}\\dir with space\\USBDrDAQ.dll").Report,
-              Banner(T) + LoadingLine(Cut) + LoadFailureBlock(T));
+              Banner(T) + LoadingLine(T, Cut) + LoadFailureBlock(T));
 }
 
 TEST_F(ExactCommandLine, EmptyQuotesCountAsNoArgument) {
@@ -129,15 +134,21 @@ TEST_F(ExactCommandLine, NameOutsideTheAnsiCodePageLoadsTheNamedFile) {
     // What a round trip through Windows-1252 would open instead.
     PlaceDriver("without_close", fs::path(Scratch) / "drv-O" / "USBDrDAQ.dll");
     const KelvaskResult Result = RunTail(" {S}\\drv-\u03A9\\USBDrDAQ.dll");
-    EXPECT_EQ(Result.Report,
-              Banner(T) + LoadingLine(WindowsPath(Scratch) + "\\drv-O\\USBDrDAQ.dll") + SuccessfulExercise());
+    EXPECT_EQ(Result.Report, Banner(T) + ShownAttempt("\\drv-O\\USBDrDAQ.dll") + SuccessfulExercise());
+}
+
+// A character with no look-alike in the code page becomes its default
+// character, the question mark; the named file still loads.
+TEST_F(ExactCommandLine, NameWithNoLookAlikeIsShownWithAQuestionMark) {
+    PlaceDriver("full", fs::path(Scratch) / "drv-\u65E5" / "USBDrDAQ.dll");
+    const KelvaskResult Result = RunTail(" {S}\\drv-\u65E5\\USBDrDAQ.dll");
+    EXPECT_EQ(Result.Report, Banner(T) + ShownAttempt("\\drv-?\\USBDrDAQ.dll") + SuccessfulExercise());
 }
 
 TEST_F(ExactCommandLine, NameInTheAnsiCodePageIsShownInIt) {
     PlaceDriver("full", fs::path(Scratch) / "caf\u00E9" / "USBDrDAQ.dll");
     const KelvaskResult Result = RunTail(" {S}\\caf\u00E9\\USBDrDAQ.dll");
-    EXPECT_EQ(Result.Report, Banner(T) + LoadingLine(WindowsPath(Scratch) + "\\caf\xE9\\USBDrDAQ.dll") +
-                                 SuccessfulExercise());
+    EXPECT_EQ(Result.Report, Banner(T) + ShownAttempt("\\caf\xE9\\USBDrDAQ.dll") + SuccessfulExercise());
 }
 
 }  // namespace

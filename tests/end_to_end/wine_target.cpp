@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,70 @@ const WindowsFlavour& Flavour = WINDOWS_BITS == 64 ? Win64 : Win32;
 std::string WhyItCannotRun() {
     return WHY_IT_CANNOT_RUN;
 }
+
+// The prefix's ANSI code page, as its registry records it.
+int AnsiCodePage() {
+    std::ifstream Registry(WinePrefix + "/system.reg");
+    const std::string Text{std::istreambuf_iterator<char>(Registry), std::istreambuf_iterator<char>()};
+    std::smatch Found;
+    if (!std::regex_search(Text, Found, std::regex("\"ACP\"=\"([0-9]+)\""))) {
+        ADD_FAILURE() << WinePrefix << "/system.reg names no ANSI code page (ACP)";
+        return 0;
+    }
+    return std::stoi(Found[1]);
+}
+
+// Wine's own table from UTF-16 to a single-byte code page, best-fit
+// look-alikes included: the one every ANSI function of the prefix uses.
+// Its file (c_<code page>.nls) holds a header of HeaderSize words, then a
+// word giving the distance in words from there to the table of 65536 bytes.
+class WideToAnsiTable {
+public:
+    explicit WideToAnsiTable(int CodePage) {
+        const std::string Path = "/usr/share/wine/nls/c_" + std::to_string(CodePage) + ".nls";
+        std::ifstream File(Path, std::ios::binary);
+        const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+        const auto Word = [&](std::size_t Index) {
+            return Index * 2 + 1 < Bytes.size() ? std::size_t{Bytes[Index * 2]} | std::size_t{Bytes[Index * 2 + 1]} << 8
+                                                : std::size_t{0};
+        };
+        const std::size_t HeaderSize = Word(0);
+        const std::size_t Table = (HeaderSize + Word(HeaderSize) + 1) * 2;
+        if (Word(2) != 1 || Table + 65536 > Bytes.size()) {
+            ADD_FAILURE() << Path << " is missing or not a single-byte code page's table";
+            return;
+        }
+        Bytes_.assign(Bytes.begin() + static_cast<std::ptrdiff_t>(Table),
+                      Bytes.begin() + static_cast<std::ptrdiff_t>(Table + 65536));
+    }
+
+    // UTF-8 in, the code page's bytes out. Wine takes its command line from
+    // UTF-8 (LC_ALL=C.UTF-8); a character beyond the 16-bit plane arrives
+    // as a surrogate pair, each half of which the table maps.
+    std::string Convert(const std::string& Utf8) const {
+        std::string Out;
+        for (std::size_t I = 0; I < Utf8.size();) {
+            const auto Lead = static_cast<unsigned char>(Utf8[I]);
+            const std::size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
+            std::uint32_t Code = Length == 1 ? Lead : Lead & (0x3Fu >> (Length - 1));
+            for (std::size_t K = 1; K < Length && I + K < Utf8.size(); ++K) {
+                Code = Code << 6 | (static_cast<unsigned char>(Utf8[I + K]) & 0x3Fu);
+            }
+            I += Length;
+            if (Code >= 0x10000) {
+                Out += Map(0xD800 + ((Code - 0x10000) >> 10));
+                Out += Map(0xDC00 + ((Code - 0x10000) & 0x3FF));
+            } else {
+                Out += Map(Code);
+            }
+        }
+        return Out;
+    }
+
+private:
+    char Map(std::uint32_t Code) const { return Bytes_.empty() ? '?' : static_cast<char>(Bytes_[Code]); }
+    std::vector<unsigned char> Bytes_;
+};
 
 std::string Quoted(const std::string& Argument) {
     if (!Argument.empty() && Argument.find_first_of(" \t") == std::string::npos) {
@@ -116,6 +185,11 @@ public:
     }
 
     bool TellsReleaseCause() const override { return true; }
+
+    std::string AsReported(const std::string& Argument) const override {
+        static const WideToAnsiTable Table(AnsiCodePage());
+        return Table.Convert(Argument);
+    }
 
     std::string UnitPath(const std::string& Path) const override { return WindowsPath(Path); }
 

@@ -50,7 +50,7 @@ void PrintTo(const SlowCallCase& Case, std::ostream* Stream) {
 }
 
 std::string ThroughTheLoad() {
-    return Banner(T) + LoadingLine(T.Candidates()[0]);
+    return Banner(T) + LoadingLine(T, T.Candidates()[0]);
 }
 
 std::string ThroughTheFirstListing() {
