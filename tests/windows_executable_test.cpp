@@ -130,6 +130,25 @@ TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {
     EXPECT_EQ(Imported, (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
 }
 
+// The header flags Windows hardens a program by: relocatable, so ASLR can
+// move it (and it keeps its relocations, without which Windows cannot);
+// no code run from data pages (DEP); and, for a 64-bit program, the full
+// 64-bit address space for ASLR.
+TEST_F(KelvaskExe, IsHardened) {
+    constexpr std::uint16_t HighEntropyVa = 0x0020;
+    constexpr std::uint16_t DynamicBase = 0x0040;
+    constexpr std::uint16_t NxCompat = 0x0100;
+    constexpr std::uint16_t RelocationsStripped = 0x0001;
+    const auto Flags = Pe.At<std::uint16_t>(Pe.Optional() + 70);  // DllCharacteristics, in both layouts
+    EXPECT_TRUE(Flags & DynamicBase) << "no DYNAMIC_BASE (ASLR)";
+    EXPECT_TRUE(Flags & NxCompat) << "no NX_COMPAT (DEP)";
+    if (WINDOWS_BITS == 64) {
+        EXPECT_TRUE(Flags & HighEntropyVa) << "no HIGH_ENTROPY_VA";
+    }
+    EXPECT_FALSE(Pe.At<std::uint16_t>(Pe.Header() + 22) & RelocationsStripped) << "relocations stripped";
+    EXPECT_NE(Pe.DirectoryAddress(5), 0u) << "no base relocation table";
+}
+
 TEST_F(KelvaskExe, CarriesOnlyTheIconGroupMainicon) {
     const std::size_t Root = Pe.FileOffset(Pe.DirectoryAddress(2));
     const auto Types = ResourceDirectory(Pe, Root, Root);
