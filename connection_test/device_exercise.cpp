@@ -1,4 +1,5 @@
 #include "phases.h"
+#include "report_texts.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ struct Colour {
 // The first step is shown with its status; the others are only seen on the
 // unit's LED.
 constexpr Colour ColourSteps[] = {{40, 40, 40}, {80, 0, 0}, {0, 80, 0}, {0, 0, 80}};
-
-// Shown in place of a status when the library lacks the entry point; the
-// entry point is not called.
-constexpr char NotFound[] = "not found";
 
 void WriteHeading(ReportWriter& Report, const char* Heading) {
     WriteText(Report, "\r\n");
@@ -37,7 +34,7 @@ void ShowCall(ReportWriter& Report, const char* Label, bool Found, Call MakeCall
     if (Found) {
         WriteUnsigned(Report, MakeCall());
     } else {
-        WriteText(Report, NotFound);
+        WriteText(Report, ReportNotFound);
     }
     EndLine(Report);
 }
@@ -45,15 +42,15 @@ void ShowCall(ReportWriter& Report, const char* Label, bool Found, Call MakeCall
 void ExerciseOpenedUnit(RunState& State, ReportWriter& Report) {
     const DriverEntryPoints& EntryPoints = State.DriverEntryPoints;
 
-    WriteHeading(Report, " Get info after open ...");
+    WriteHeading(Report, ReportInfoAfterOpen);
     ListUnitInfo(State, Report);
     EndLine(Report);
 
-    ShowCall(Report, "Enable RGB LED:  ", EntryPoints.UsbDrDaqEnableRGBLED != nullptr,
+    ShowCall(Report, ReportEnableLed, EntryPoints.UsbDrDaqEnableRGBLED != nullptr,
              [&] { return EntryPoints.UsbDrDaqEnableRGBLED(WidenedHandle(State.DeviceHandle), 1); });
 
     const bool CanSetColour = EntryPoints.UsbDrDaqSetRGBLED != nullptr;
-    ShowCall(Report, "Turn on RGB LED: ", CanSetColour, [&] { return SetColour(State, ColourSteps[0]); });
+    ShowCall(Report, ReportTurnOnLed, CanSetColour, [&] { return SetColour(State, ColourSteps[0]); });
     PauseMs(ColourPauseMs);
     // The pauses stay when the colour cannot be set, so the run keeps its
     // pace; the statuses of these steps are not looked at.
@@ -64,15 +61,15 @@ void ExerciseOpenedUnit(RunState& State, ReportWriter& Report) {
         PauseMs(ColourPauseMs);
     }
 
-    ShowCall(Report, "Close handle:    ", true,
+    ShowCall(Report, ReportCloseHandle, true,
              [&] { return EntryPoints.UsbDrDaqCloseUnit(WidenedHandle(State.DeviceHandle)); });
 }
 
 void ReportFailedOpen(ReportWriter& Report, DriverStatus Status) {
     if (Status == PICO_NOT_FOUND) {
-        WriteText(Report, "Error: 3 PICO_NOT_FOUND");
+        WriteText(Report, ReportOpenNotFound);
     } else {
-        WriteText(Report, "Error: ");
+        WriteText(Report, ReportOpenError);
         WriteUnsigned(Report, Status);
     }
     EndLine(Report);
@@ -81,22 +78,22 @@ void ReportFailedOpen(ReportWriter& Report, DriverStatus Status) {
 }  // namespace
 
 void DeviceExercise(RunState& State, ReportWriter& Report) {
-    WriteHeading(Report, " Get info before open ...");
+    WriteHeading(Report, ReportInfoBeforeOpen);
     ListUnitInfo(State, Report);
     EndLine(Report);
 
-    WriteText(Report, "Openning DrDAQ ... ");
+    WriteText(Report, ReportOpening);
     FlushPartial(Report);  // visible while the driver looks for a unit
 
     if (State.DriverEntryPoints.UsbDrDaqOpenUnit == nullptr) {
-        WriteText(Report, "Error: UsbDrDaqOpenUnit ");
-        WriteText(Report, NotFound);
+        WriteText(Report, ReportOpenMissing);
+        WriteText(Report, ReportNotFound);
         EndLine(Report);
     } else if (const DriverStatus Status = State.DriverEntryPoints.UsbDrDaqOpenUnit(&State.DeviceHandle);
                Status != PICO_OK) {
         ReportFailedOpen(Report, Status);
     } else {
-        WriteText(Report, "OK");
+        WriteText(Report, ReportOpened);
         EndLine(Report);
         ExerciseOpenedUnit(State, Report);
     }

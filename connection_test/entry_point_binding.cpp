@@ -1,4 +1,5 @@
 #include "phases.h"
+#include "report_texts.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ bool EntryPointBinding(RunState& State, ReportWriter& Report) {
     Bind(State, "UsbDrDaqCloseUnit", EntryPoints.UsbDrDaqCloseUnit);
     if (EntryPoints.UsbDrDaqCloseUnit == nullptr) {
         const std::string_view Reason = LastErrorText();  // before anything can change it
-        WriteText(Report, "Error: ");
+        WriteText(Report, ReportBindingError);
         WriteText(Report, Reason);
         EndLine(Report);
         return false;
@@ -27,7 +28,7 @@ bool EntryPointBinding(RunState& State, ReportWriter& Report) {
     Bind(State, "UsbDrDaqGetUnitInfo", EntryPoints.UsbDrDaqGetUnitInfo);
     if (EntryPoints.UsbDrDaqGetUnitInfo == nullptr) {
         const std::string_view Reason = LastErrorText();
-        WriteText(Report, "Proc UsbDrDaqGetUnitInfo error: ");
+        WriteText(Report, ReportInfoMissing);
         WriteChar(Report, '\t');
         WriteText(Report, Reason);
         EndLine(Report);

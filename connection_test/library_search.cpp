@@ -1,4 +1,5 @@
 #include "phases.h"
+#include "report_texts.h"
 
 namespace {
 
@@ -6,7 +7,7 @@ namespace {
 // while or never return.
 void AttemptLoad(RunState& State, ReportWriter& Report, const char* Path) {
     State.LibraryPath = Path;
-    WriteText(Report, "Loading library: ");
+    WriteText(Report, ReportLoadingLibrary);
     WriteText(Report, State.LibraryPath);
     FlushPartial(Report);
     State.LibraryHandle = LoadDriverLibrary(State.LibraryPath);
@@ -14,11 +15,11 @@ void AttemptLoad(RunState& State, ReportWriter& Report, const char* Path) {
 
 void WriteLoadFailure(ReportWriter& Report) {
     EndLine(Report);  // completes the last "Loading library: " line
-    WriteText(Report, "Error: Unable to load library!");
+    WriteText(Report, ReportUnableToLoad);
     EndLine(Report);
-    WriteText(Report, "You may try to specify library with path on the command line.");
+    WriteText(Report, ReportTryPath);
     EndLine(Report);
-    WriteText(Report, "Use: Kelvask \"");
+    WriteText(Report, ReportUsage);
     WriteText(Report, UsageLibraryPath);
     WriteChar(Report, '"');
     EndLine(Report);
@@ -35,7 +36,7 @@ void LibrarySearch(RunState& State, ReportWriter& Report) {
         AttemptLoad(State, Report, State.LibraryPath);
         for (std::size_t Candidate = 1;
              Candidate < LibraryCandidates.size() && State.LibraryHandle == nullptr; ++Candidate) {
-            WriteText(Report, " ... Unsuccessful!");
+            WriteText(Report, ReportUnsuccessful);
             EndLine(Report);
             AttemptLoad(State, Report, LibraryCandidates[Candidate]);
         }
@@ -45,6 +46,6 @@ void LibrarySearch(RunState& State, ReportWriter& Report) {
         WriteLoadFailure(Report);
         return;
     }
-    WriteText(Report, " ... Loaded");
+    WriteText(Report, ReportLoaded);
     EndLine(Report);
 }

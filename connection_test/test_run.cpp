@@ -3,25 +3,24 @@
 #include "phases.h"
 #include "platform/console_output.h"
 #include "platform/console_window.h"
+#include "report_texts.h"
 
 namespace {
 
-constexpr char Title[] = "Library & Connection test for pico DrDAQ";
 // The build gives the version: the project's one version number.
 constexpr char Version[] = "v" KELVASK_VERSION;
-constexpr char ClosingPrompt[] = "Press any key to close this window.";
 // How long a window of its own waits for that key: a person reads the
 // report in well under it, and a run nobody attends still ends.
 constexpr unsigned LongestWaitForKeyMs = 10 * 60 * 1000;
 
 void WriteBanner(ReportWriter& Report) {
-    WriteText(Report, Title);
+    WriteText(Report, ReportTitle);
     WriteChar(Report, ' ');
     WriteText(Report, Version);
     EndLine(Report);
 
     // One statement: the build line and the empty line after it.
-    WriteText(Report, " 0 as output code means O.K. Compiled for ");
+    WriteText(Report, ReportBuiltFor);
     WriteText(Report, TargetOsName);
     WriteChar(Report, ' ');
     WriteText(Report, TargetCpuName);
@@ -50,7 +49,7 @@ void KeepOwnWindowOpen(ReportWriter& Report) {
         return;
     }
     WriteText(Report, "\r\n");
-    WriteText(Report, ClosingPrompt);
+    WriteText(Report, ReportClosingPrompt);
     EndLine(Report);
     WaitForKeyPress(LongestWaitForKeyMs);
 }
