@@ -335,8 +335,11 @@ ReportFacts ReadReport(const std::vector<std::string>& Lines, bool EndsWithLineE
     LineReader Reader(Lines, EndsWithLineEnd);
     const std::string TitleAndVersion = std::string(ReportTitle) + " v";
     if (Reader.AtEnd() || !StartsWith(Reader.Peek(), TitleAndVersion)) {
-        Facts.Found = Verdict::NotAReport;
-        Facts.Reason = Lines.empty() ? "empty" : "no Kelvask banner on its first line";
+        // A first line cut short is a report cut in its banner.
+        const bool CutBanner = Lines.size() == 1 && !EndsWithLineEnd && !Lines[0].empty() &&
+                               TitleAndVersion.starts_with(Lines[0]);
+        Facts.Found = CutBanner ? Verdict::Incomplete : Verdict::NotAReport;
+        Facts.Reason = CutBanner ? "stops in the banner" : Lines.empty() ? "empty" : "no Kelvask banner on its first line";
         return Facts;
     }
     Facts.KelvaskVersion = Reader.Take().substr(TitleAndVersion.size());

@@ -196,10 +196,10 @@ constexpr char PageStyle[] =
     "ul.counts li{padding:.3em .8em;border-radius:.3em;border:1px solid #bbb}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{border-bottom:1px solid #ccc;padding:.35em .6em;text-align:left;vertical-align:top}"
-    "th{background:#eee}"
+    "th{background:#eee}td{overflow-wrap:anywhere}"
     ".failed{background:#fde4e2}.succeeded{background:#e2f4e5}"
     "td.verdict{font-weight:bold;white-space:nowrap}"
-    "td.source{font-family:ui-monospace,Consolas,monospace;word-break:break-all}";
+    "td.source{font-family:ui-monospace,Consolas,monospace;overflow-wrap:anywhere;min-width:20em}";
 
 void WritePage(VerdictOutput& Output) {
     std::sort(Output.Rows.begin(), Output.Rows.end(), [](const PageRow& A, const PageRow& B) {

@@ -1,0 +1,432 @@
+#!/usr/bin/python3
+"""kelvask-verdict as its users meet it: Kelvask runs against the simulated
+unit in every configuration that gives a distinct verdict, and each saved
+report goes through the verdict program in all its formats; the JSON is read
+by a JSON parser, the CSV by a CSV reader, the page by a browser.
+
+  verdict_test.py --build DIR [--wine] [--cannot-run REASON] [--browser]
+
+DIR is a build folder holding Kelvask, kelvask-verdict and the simulated
+unit. With --wine they are Windows programs, started with wine (run this
+through scripts/wine-prefix, which sets Wine's environment); a reason to
+skip makes the test exit with 77. --browser adds the page's checks in
+headless Chromium (its pictures stay in DIR)."""
+
+import argparse
+import csv
+import html.parser
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+OPTIONS = None
+
+# name, simulated unit variant (None: no driver anywhere), unit settings,
+# then the verdict and the four statuses the report must give.
+OUTCOMES = [
+    ("success", "full", {}, "success", 0, 0, 0, 0),
+    ("no-driver", None, {}, "no-driver", None, None, None, None),
+    ("not-the-driver", "no_entry_points", {}, "not-the-driver", None, None, None, None),
+    ("no-unit", "full", {"OPEN_STATUS": "3"}, "no-unit", 3, None, None, None),
+    ("open-status-5", "full", {"OPEN_STATUS": "5"}, "open-failed", 5, None, None, None),
+    ("open-missing", "without_open", {}, "open-failed", "not found", None, None, None),
+    ("led-enable-fails", "full", {"ENABLE_STATUS": "7"}, "led-failed", 0, 7, 0, 0),
+    ("led-colour-fails", "full", {"COLOUR_STATUS": "4294967295"}, "led-failed", 0, 0, 4294967295, 0),
+    ("led-missing", "without_led", {}, "led-failed", 0, "not found", "not found", 0),
+    ("close-fails", "full", {"CLOSE_STATUS": "4"}, "close-failed", 0, 0, 0, 4),
+    ("info-missing", "without_info", {}, "success", 0, 0, 0, 0),
+]
+STATUS_FIELDS = ("open_status", "led_enable_status", "led_colour_status", "close_status")
+
+
+class Programs:
+    """The build's programs, natively or under Wine."""
+
+    def __init__(self, build, wine):
+        self.build = os.path.abspath(build)
+        self.wine = wine
+        suffix = ".exe" if wine else ""
+        self.kelvask_file = os.path.join(build, "Kelvask" + suffix)
+        self.verdict_file = os.path.join(build, "verdict", "kelvask-verdict" + suffix)
+
+    def path(self, unix_path):
+        """A path as the program is given it."""
+        return "Z:" + unix_path.replace("/", "\\") if self.wine else unix_path
+
+    def unit(self, variant):
+        name = "USBDrDAQ.dll" if self.wine else "libusbdrdaq.so"
+        return os.path.join(self.build, "simulated_unit", variant, name)
+
+    def command(self, program, *arguments):
+        return (["wine", program] if self.wine else [program]) + list(arguments)
+
+    def kelvask(self, variant, unit_settings, folder):
+        """The report of a run with the variant as the argument, or of one
+        that finds no driver anywhere (run in an empty folder)."""
+        environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
+        environment.update({"DRDAQ_SIM_" + k: v for k, v in unit_settings.items()})
+        arguments = [self.path(self.unit(variant))] if variant else []
+        run = subprocess.run(self.command(self.kelvask_file, *arguments), cwd=folder, env=environment,
+                             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60, check=True)
+        return run.stdout
+
+    def verdict(self, *arguments, stdin=None):
+        run = subprocess.run(self.command(self.verdict_file, *arguments), input=stdin, capture_output=True,
+                             timeout=120)
+        return run.returncode, run.stdout, run.stderr
+
+
+def json_lines(output):
+    """Every line parsed strictly: RFC 8259, no NaN, valid UTF-8."""
+    def refuse(constant):
+        raise ValueError("not JSON: " + constant)
+    return [json.loads(line, parse_constant=refuse) for line in output.decode("utf-8").splitlines()]
+
+
+def csv_rows(output):
+    text = output.decode("utf-8")
+    assert text.startswith("\ufeff"), "the CSV starts with a byte-order mark, for Excel"
+    assert "\r\n" in text and "\n" not in text.replace("\r\n", ""), "CSV lines end with CR LF"
+    return list(csv.DictReader(io.StringIO(text[1:], newline=""), strict=True))
+
+
+class VerdictCase(unittest.TestCase):
+    programs = None
+    reports = {}
+    scratch = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.programs = Programs(OPTIONS.build, OPTIONS.wine)
+        cls.scratch = tempfile.mkdtemp(prefix="kelvask-verdict-")
+        empty = os.path.join(cls.scratch, "empty")
+        os.mkdir(empty)
+        for name, variant, settings, *_ in OUTCOMES:
+            report = cls.programs.kelvask(variant, settings, empty)
+            cls.reports[name] = report
+            with open(os.path.join(cls.scratch, name + ".txt"), "wb") as file:
+                file.write(report)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch)
+
+    def save(self, name, data):
+        path = os.path.join(self.scratch, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
+    def verdict_of(self, data, name="report.txt"):
+        """The verdict and the JSON object of a report's bytes."""
+        status, output, errors = self.programs.verdict("--json", self.programs.path(self.save(name, data)))
+        self.assertEqual(errors, b"")
+        [found] = json_lines(output)
+        self.assertEqual(status, 0 if found["verdict"] == "success" else 1)
+        return found
+
+
+class EveryOutcome(VerdictCase):
+    def test_each_report_in_every_format(self):
+        for name, _, _, verdict, *statuses in OUTCOMES:
+            with self.subTest(name):
+                path = self.programs.path(os.path.join(self.scratch, name + ".txt"))
+                expected_status = 0 if verdict == "success" else 1
+
+                status, text, _ = self.programs.verdict(path)
+                self.assertEqual(status, expected_status)
+                self.assertTrue(text.decode().startswith(path + ": " + verdict), text)
+
+                status, output, _ = self.programs.verdict("--json", path)
+                self.assertEqual(status, expected_status)
+                [found] = json_lines(output)
+                self.assertEqual(found["verdict"], verdict)
+                self.assertEqual(found["source"], path)
+                self.assertEqual(found["kelvask_version"], "0.97")
+                self.assertEqual([found[field] for field in STATUS_FIELDS], statuses)
+                self.assertEqual(found["build"].split(" ")[0], "Win64" if self.programs.wine and
+                                 "x86_64" in found["build"] else found["build"].split(" ")[0])
+
+                status, output, _ = self.programs.verdict("--csv", path)
+                self.assertEqual(status, expected_status)
+                [row] = csv_rows(output)
+                self.assertEqual(row["verdict"], verdict)
+                self.assertEqual([row[field] for field in STATUS_FIELDS],
+                                 ["" if s is None else str(s) for s in statuses])
+
+    def test_fields_of_a_success(self):
+        found = self.verdict_of(self.reports["success"])
+        self.assertEqual(found["warnings"], [])
+        self.assertIsNone(found["reason"])
+        self.assertEqual(found["library"], found["attempts"][-1])
+        self.assertEqual(found["unit_info_before_open"], {"0": "2.1.0.42"})
+        self.assertEqual(found["unit_info_after_open"]["4"], "CZ123/0456")
+        self.assertEqual(len(found["unit_info_after_open"]), 7)
+        status, output, _ = self.programs.verdict("--csv", self.programs.path(self.save("s.txt", self.reports["success"])))
+        [row] = csv_rows(output)
+        self.assertEqual((row["driver_version"], row["serial_number"]), ("2.1.0.42", "CZ123/0456"))
+
+    def test_missing_information_is_a_success_with_a_warning(self):
+        found = self.verdict_of(self.reports["info-missing"])
+        self.assertEqual(found["verdict"], "success")
+        self.assertEqual(len(found["warnings"]), 1)
+        self.assertIn("UsbDrDaqGetUnitInfo", found["warnings"][0])
+
+    def test_no_driver_lists_every_place_tried(self):
+        found = self.verdict_of(self.reports["no-driver"])
+        self.assertIsNone(found["library"])
+        self.assertEqual(len(found["attempts"]), 7 if self.programs.wine else 2)
+
+
+class StandardInputAndFolders(VerdictCase):
+    def test_a_report_piped_in(self):
+        for name, _, _, verdict, *_ in OUTCOMES:
+            with self.subTest(name):
+                status, output, _ = self.programs.verdict("--json", stdin=self.reports[name])
+                [found] = json_lines(output)
+                self.assertEqual((found["source"], found["verdict"]), ("-", verdict))
+                self.assertEqual(status, 0 if verdict == "success" else 1)
+
+    def test_a_room_of_thirty(self):
+        room = os.path.join(self.scratch, "room")
+        os.mkdir(room)
+        for pc in range(1, 31):
+            self.save(os.path.join("room", "PC%02d.txt" % pc), self.reports["success"])
+        self.save(os.path.join("room", "notes.md"), b"not a report: not a .txt file")
+        status, output, _ = self.programs.verdict("--csv", self.programs.path(room))
+        self.assertEqual(status, 0)
+        rows = csv_rows(output)
+        self.assertEqual([row["source"].replace("\\", "/").split("/")[-1] for row in rows],
+                         ["PC%02d.txt" % pc for pc in range(1, 31)])
+        self.save(os.path.join("room", "PC17.txt"), self.reports["no-unit"])
+        status, output, _ = self.programs.verdict(self.programs.path(room))
+        self.assertEqual(status, 1)
+        self.assertTrue(output.decode().endswith("30 reports: 29 success, 1 no-unit\n"), output)
+
+    def test_a_path_that_cannot_be_read_is_named_and_the_rest_given(self):
+        missing = self.programs.path(os.path.join(self.scratch, "no such report.txt"))
+        good = self.programs.path(self.save("good.txt", self.reports["success"]))
+        status, output, errors = self.programs.verdict(missing, good)
+        self.assertEqual(status, 2)
+        self.assertIn(missing, errors.decode())
+        self.assertEqual(output.decode().splitlines(), [good + ": success"])
+
+    def test_usage_errors(self):
+        for arguments in (["--xml"], ["--json", "--csv"]):
+            with self.subTest(arguments):
+                status, output, errors = self.programs.verdict(*arguments, stdin=self.reports["success"])
+                self.assertEqual((status, output), (2, b""))
+                self.assertIn(b"Usage: kelvask-verdict", errors)
+
+
+class SavedByOtherTools(VerdictCase):
+
+    def same_as_original(self, name, data):
+        original = self.verdict_of(self.reports[name])
+        found = self.verdict_of(data)
+        for field in ("verdict", "library", "attempts", *STATUS_FIELDS, "unit_info_after_open"):
+            self.assertEqual(found[field], original[field], field)
+        return found
+
+    def test_other_encodings_and_line_ends(self):
+        for name in ("success", "no-unit", "not-the-driver"):
+            text = self.reports[name].decode("utf-8")
+            for encoding, data in (("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
+                                   ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be")),
+                                   ("UTF-8 with BOM", b"\xef\xbb\xbf" + text.encode("utf-8")),
+                                   ("LF only", text.replace("\r\n", "\n").encode("utf-8"))):
+                with self.subTest(name=name, encoding=encoding):
+                    found = self.same_as_original(name, data)
+                    self.assertEqual(found["warnings"], [])
+
+    def test_cut_after_every_line_and_in_the_middle_of_every_line(self):
+        for name in ("success", "no-driver", "no-unit"):
+            report = self.reports[name]
+            ends = [i + 1 for i, byte in enumerate(report) if byte == 0x0A]
+            for end in ends[:-1]:
+                middle = end - 2 - (end - 2 - (report.rfind(b"\n", 0, end - 1) + 1)) // 2
+                for cut in (end, middle):
+                    with self.subTest(name=name, cut=cut):
+                        self.assertEqual(self.verdict_of(report[:cut])["verdict"], "incomplete")
+
+    def test_nul_bytes(self):
+        report = self.reports["success"]
+        found = self.verdict_of(report + b"\0" * 4096)
+        self.assertEqual(found["verdict"], "success")
+        self.assertTrue(any("NUL" in warning for warning in found["warnings"]))
+        self.assertEqual(self.verdict_of(report[:200] + b"\0" * 4096)["verdict"], "incomplete")
+        self.assertEqual(self.verdict_of(b"\0" * 4096)["verdict"], "not-a-report")
+
+    def test_what_is_not_a_report(self):
+        for what, data in (("empty", b""), ("another program's output", b"total 0\ndrwxr-xr-x 2 root root .\n"),
+                           ("binary data", bytes(range(256)) * 64),
+                           ("a title alone", b"Library & Connection test\r\n")):
+            with self.subTest(what):
+                self.assertEqual(self.verdict_of(data)["verdict"], "not-a-report")
+
+    def test_a_file_far_larger_than_any_report_is_not_read(self):
+        path = os.path.join(self.scratch, "huge.txt")
+        with open(path, "wb") as file:
+            file.truncate(64 * 1024 * 1024 * 1024)  # sparse: reading it whole would take minutes
+        status, output, _ = self.programs.verdict("--json", self.programs.path(path))
+        [found] = json_lines(output)
+        self.assertEqual((status, found["verdict"]), (1, "not-a-report"))
+        self.assertIn("68719476736 bytes", found["reason"])
+        status, output, _ = self.programs.verdict("--json", stdin=b"x" * (3 * 1024 * 1024))
+        self.assertEqual(json_lines(output)[0]["verdict"], "not-a-report")
+
+    def test_texts_from_the_unit_and_the_ansi_code_page(self):
+        hostile = {"ITEM_3": "caf%E9 %1B[31mred%1B[0m", "ITEM_4": "=HYPERLINK(\"x\")"}
+        report = self.programs.kelvask("full", hostile, self.scratch)
+        found = self.verdict_of(report)
+        self.assertEqual(found["unit_info_after_open"]["3"], "caf\u00e9 \x1b[31mred\x1b[0m")
+        self.assertIn("not UTF-8", found["warnings"][0])
+        _, text, _ = self.programs.verdict(self.programs.path(self.save("hostile.txt", report)))
+        _, output, _ = self.programs.verdict("--csv", self.programs.path(self.save("hostile.txt", report)))
+        [row] = csv_rows(output)
+        self.assertEqual(row["serial_number"], "'=HYPERLINK(\"x\")")
+        _, text, _ = self.programs.verdict(self.programs.path(self.save("esc\x1b[2J.txt", report)))
+        self.assertNotIn(b"\x1b", text)
+
+
+class CommandPrompt(VerdictCase):
+    """The administrators' recipe in cmd, as printed but for the share: a
+    PC's folder holds Kelvask.exe, kelvask-verdict.exe and the driver, and a
+    local folder stands for \\\\server\\share\\kelvask."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not OPTIONS.wine:
+            raise unittest.SkipTest("cmd is Windows'")
+        super().setUpClass()
+
+    def cmd(self, line, folder):
+        return subprocess.run(["wine", "cmd", "/c", line], cwd=folder, capture_output=True, timeout=120)
+
+    def test_the_recipe(self):
+        pc = os.path.join(self.scratch, "pc")
+        share = os.path.join(self.scratch, "share")
+        os.mkdir(pc)
+        os.mkdir(share)
+        for program in (self.programs.kelvask_file, self.programs.verdict_file, self.programs.unit("full")):
+            shutil.copy(program, pc)
+        run = self.cmd("Kelvask.exe > " + self.programs.path(share) + "\\%COMPUTERNAME%.txt", pc)
+        self.assertEqual(run.returncode, 0)
+        [saved] = os.listdir(share)
+        self.assertTrue(saved.endswith(".txt") and "%" not in saved, saved)
+
+        run = self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(pc, "room.csv"), "rb") as file:
+            self.assertEqual([row["verdict"] for row in csv_rows(file.read())], ["success"])
+
+        for number in range(1, 30):
+            shutil.copy(os.path.join(share, saved), os.path.join(share, "PC%02d.txt" % number))
+        with open(os.path.join(share, "PC13.txt"), "wb") as file:
+            file.write(self.reports["no-unit"])
+        run = self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc)
+        self.assertEqual(run.returncode, 1)
+        with open(os.path.join(pc, "room.csv"), "rb") as file:
+            verdicts = [row["verdict"] for row in csv_rows(file.read())]
+        self.assertEqual((len(verdicts), verdicts.count("no-unit")), (30, 1))
+
+        run = self.cmd("Kelvask | kelvask-verdict", pc)
+        self.assertEqual((run.returncode, run.stdout), (0, b"-: success\n"))
+        os.remove(os.path.join(pc, "USBDrDAQ.dll"))
+        run = self.cmd("Kelvask | kelvask-verdict", pc)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stdout.startswith(b"-: no-driver"), run.stdout)
+
+
+class PageFinder(html.parser.HTMLParser):
+    """What a browser built of the page: elements, handlers, text."""
+
+    def __init__(self):
+        super().__init__()
+        self.elements = []
+        self.handlers = []
+        self.text = []
+
+    def handle_starttag(self, tag, attributes):
+        self.elements.append(tag)
+        self.handlers += [name for name, _ in attributes if name.startswith("on")]
+
+    def handle_data(self, data):
+        self.text.append(data)
+
+
+class PageInABrowser(VerdictCase):
+    @classmethod
+    def setUpClass(cls):
+        if not OPTIONS.browser:
+            raise unittest.SkipTest("the page's checks run with --browser")
+        super().setUpClass()
+
+    def test_a_room_of_thirty_in_chromium(self):
+        room = os.path.join(self.scratch, "page-room")
+        os.mkdir(room)
+        hostile = self.programs.kelvask("full", {"ITEM_0": "<script>document.title='run'</script>",
+                                                 "ITEM_4": "<img src=x onerror=alert(1)>"}, self.scratch)
+        names = ["PC%02d.txt" % pc for pc in range(1, 31)]
+        contents = {name: self.reports["success"] for name in names}
+        contents["PC04.txt"] = self.reports["no-unit"]
+        contents["PC11.txt"] = self.reports["no-driver"]
+        contents["PC23.txt"] = self.reports["close-fails"]
+        contents["PC27.txt"] = hostile
+        contents["<img src=x onerror=alert(1)>.txt"] = self.reports["success"][:300]
+        for name, data in contents.items():
+            self.save(os.path.join("page-room", name), data)
+        status, page, _ = self.programs.verdict("--html", room)
+        self.assertEqual(status, 1)
+        page_file = self.save("room.html", page)
+        chromium = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                    "--user-data-dir=" + tempfile.mkdtemp(dir=self.scratch)]
+        dom = subprocess.run(chromium + ["--dump-dom", "file://" + page_file], capture_output=True,
+                             timeout=120, check=True).stdout.decode()
+        finder = PageFinder()
+        finder.feed(dom)
+        self.assertNotIn("script", finder.elements)
+        self.assertNotIn("img", finder.elements)
+        self.assertEqual(finder.handlers, [])
+        self.assertEqual(finder.elements.count("tr"), 32)  # the heading and 31 reports
+        text = "".join(finder.text)
+        self.assertIn("<script>document.title='run'</script>", text)
+        self.assertIn("31 reports: 27 succeeded, 4 did not.", text)
+        # Failures first, each with its verdict in words.
+        rows = dom.split("<tr")[2:]
+        self.assertTrue(all("\u2718" in row for row in rows[:4]) and all("\u2714" in row for row in rows[4:]))
+        picture = os.path.join(OPTIONS.build, "verdict-room.png")
+        subprocess.run(chromium + ["--window-size=1280,1400", "--screenshot=" + picture, "file://" + page_file],
+                       capture_output=True, timeout=120, check=True)
+        self.assertGreater(os.path.getsize(picture), 10000)
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--cannot-run", default="")
+    parser.add_argument("--browser", action="store_true")
+    OPTIONS, rest = parser.parse_known_args()
+    OPTIONS.build = os.path.abspath(OPTIONS.build)
+    if OPTIONS.cannot_run:
+        print("Skipped: " + OPTIONS.cannot_run)
+        return 77
+    for program in (Programs(OPTIONS.build, OPTIONS.wine).kelvask_file,
+                    Programs(OPTIONS.build, OPTIONS.wine).verdict_file):
+        if not os.path.exists(program):
+            print(program + " is missing: build its preset first")
+            return 1
+    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
