@@ -194,6 +194,21 @@ runs_as_built() {
     return "$off"
 }
 
+# verdict_runs PRESET PROGRAM: whether PROGRAM, a kelvask-verdict of the
+# platform, reads the report of the build's own Kelvask from standard input
+# as a success and ends with status 0. Prints what it said.
+verdict_runs() {
+    local preset=$1 program=$2 folder said status=0
+    local built=$KELVASK_TOP/build/$preset/Kelvask
+    [ -f "$built" ] || built=$built.exe
+    folder=$(mktemp -d)
+    (cd "$folder" && run_against_unit "$preset" "$built" >report) || true
+    said=$(cd "$folder" && run_against_unit "$preset" "$program" - <report) || status=$?
+    rm -rf "$folder"
+    echo "$said"
+    [ "$status" -eq 0 ] && [ "$said" = "-: success" ]
+}
+
 # What the checks of the code and the tests need, beyond the platforms:
 # Chromium shows kelvask-verdict's page, shellcheck reads the scripts.
 # shellcheck disable=SC2034 # read by the scripts that source this file

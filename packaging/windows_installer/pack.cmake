@@ -2,7 +2,9 @@
 # once it has staged the component "archive" (the files the zip holds, the
 # program stripped) in CPACK_TEMPORARY_DIRECTORY.
 #
-# wixl builds the package from kelvask.wxs; msibuild adds what wixl cannot
+# wixl builds the package from kelvask.wxs and a fragment written here with
+# one component for each staged file, so the package holds whatever the
+# install rules stage, as the zip does; msibuild adds what wixl cannot
 # declare (the tables in the .idt files and their actions) and the package
 # code. The same commit gives the same bytes: every code is a name-based
 # UUID, the files in the cabinet carry the commit's date (CPack's staging
@@ -45,11 +47,13 @@ endforeach()
 file(GLOB_RECURSE Staged ${CPACK_TEMPORARY_DIRECTORY}/*/Kelvask.exe ${CPACK_TEMPORARY_DIRECTORY}/Kelvask.exe)
 list(GET Staged 0 Program)
 get_filename_component(StagedFolder ${Program} DIRECTORY)
+file(GLOB StagedNames RELATIVE ${StagedFolder} ${StagedFolder}/*)
+list(SORT StagedNames)
 set(Files ${CPACK_TOPLEVEL_DIRECTORY}/msi-files)
 file(REMOVE_RECURSE ${Files})
 file(MAKE_DIRECTORY ${Files})
-file(COPY ${StagedFolder}/Kelvask.exe ${StagedFolder}/README.txt ${StagedFolder}/LICENSE.txt
-          ${CPACK_KELVASK_ICON} DESTINATION ${Files})
+list(TRANSFORM StagedNames PREPEND ${StagedFolder}/ OUTPUT_VARIABLE StagedFiles)
+file(COPY ${StagedFiles} ${CPACK_KELVASK_ICON} DESTINATION ${Files})
 
 # The commit's date, as the release gives it (string(TIMESTAMP) takes
 # SOURCE_DATE_EPOCH); without it the clock's.
@@ -60,15 +64,31 @@ string(TIMESTAMP When "%Y-%m-%d %H:%M:%S" UTC)
 # stays with its file and architecture.
 string(UUID ProductCode NAMESPACE ${Namespace} NAME "Kelvask ${Version} ${Arch} product" TYPE SHA1 UPPER)
 set(Content "Kelvask ${Version} ${Arch} package")
-foreach(Name Kelvask.exe README.txt LICENSE.txt kelvask.ico)
+foreach(Name ${StagedNames} kelvask.ico)
   file(SHA256 ${Files}/${Name} Hash)
   string(APPEND Content " ${Name} ${Hash}")
 endforeach()
 string(UUID PackageCode NAMESPACE ${Namespace} NAME "${Content}" TYPE SHA1 UPPER)
-foreach(Component Program Guide License StartMenu)
-  string(UUID ${Component}Guid NAMESPACE ${Namespace} NAME "Kelvask ${Arch} component ${Component}" TYPE SHA1
-         UPPER)
+string(UUID StartMenuGuid NAMESPACE ${Namespace} NAME "Kelvask ${Arch} component StartMenu" TYPE SHA1 UPPER)
+
+# One component a staged file, its code from the file's name and the
+# architecture.
+set(Fragment "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- The staged files, written by pack.cmake. -->\n")
+string(APPEND Fragment "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n  <Fragment>\n")
+string(APPEND Fragment "    <DirectoryRef Id=\"INSTALLDIR\">\n")
+set(References "")
+foreach(Name ${StagedNames})
+  string(MAKE_C_IDENTIFIER "File_${Name}" Id)
+  string(UUID Guid NAMESPACE ${Namespace} NAME "Kelvask ${Arch} file ${Name}" TYPE SHA1 UPPER)
+  string(APPEND Fragment "      <Component Id=\"${Id}\" Guid=\"${Guid}\" Win64=\"${Win64}\">\n"
+                         "        <File Id=\"${Id}\" Source=\"${Name}\" Name=\"${Name}\" KeyPath=\"yes\"/>\n"
+                         "      </Component>\n")
+  string(APPEND References "      <ComponentRef Id=\"${Id}\"/>\n")
 endforeach()
+string(APPEND Fragment "    </DirectoryRef>\n    <ComponentGroup Id=\"StagedFiles\">\n${References}"
+                       "    </ComponentGroup>\n  </Fragment>\n</Wix>\n")
+set(FragmentFile ${CPACK_TOPLEVEL_DIRECTORY}/staged-files.wxs)
+file(WRITE ${FragmentFile} "${Fragment}")
 
 set(Package ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
 # -f: the clock stands still at that time (without it, it starts there and runs).
@@ -76,10 +96,8 @@ set(Clock ${CMAKE_COMMAND} -E env TZ=UTC ${Program_faketime} -f "${When}")
 execute_process(
   COMMAND ${Clock} ${Program_wixl} -a ${Arch} -o ${Package}
           -D Version=${Version} -D ProductCode=${ProductCode} -D UpgradeCode=${UpgradeCode_${Arch}}
-          -D Win64=${Win64} -D ProgramFilesFolder=${ProgramFilesFolder}
-          -D ProgramGuid=${ProgramGuid} -D GuideGuid=${GuideGuid}
-          -D LicenseGuid=${LicenseGuid} -D StartMenuGuid=${StartMenuGuid}
-          ${Sources}/kelvask.wxs
+          -D Win64=${Win64} -D ProgramFilesFolder=${ProgramFilesFolder} -D StartMenuGuid=${StartMenuGuid}
+          ${Sources}/kelvask.wxs ${FragmentFile}
   WORKING_DIRECTORY ${Files}
   RESULT_VARIABLE Status)
 if(NOT Status EQUAL 0)
