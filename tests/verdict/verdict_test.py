@@ -245,6 +245,8 @@ class SavedByOtherTools(VerdictCase):
                     self.assertEqual(found["warnings"], [])
 
     def test_cut_after_every_line_and_in_the_middle_of_every_line(self):
+        if OPTIONS.wine:
+            self.skipTest("the same reading on every platform; some 180 runs are quick only natively")
         for name in ("success", "no-driver", "no-unit"):
             report = self.reports[name]
             ends = [i + 1 for i, byte in enumerate(report) if byte == 0x0A]
@@ -335,12 +337,51 @@ class CommandPrompt(VerdictCase):
             verdicts = [row["verdict"] for row in csv_rows(file.read())]
         self.assertEqual((len(verdicts), verdicts.count("no-unit")), (30, 1))
 
+        run = self.cmd("kelvask-verdict --html " + self.programs.path(share) + " > room.html", pc)
+        self.assertEqual(run.returncode, 1)
+        with open(os.path.join(pc, "room.html"), "rb") as file:
+            self.assertTrue(file.read().startswith(b"<!DOCTYPE html>"))
+
         run = self.cmd("Kelvask | kelvask-verdict", pc)
         self.assertEqual((run.returncode, run.stdout), (0, b"-: success\n"))
         os.remove(os.path.join(pc, "USBDrDAQ.dll"))
         run = self.cmd("Kelvask | kelvask-verdict", pc)
         self.assertEqual(run.returncode, 1)
         self.assertTrue(run.stdout.startswith(b"-: no-driver"), run.stdout)
+
+
+class Shell(VerdictCase):
+    """The commands of the documents in sh, as printed, with both programs
+    on PATH and the driver where the loader finds it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if OPTIONS.wine:
+            raise unittest.SkipTest("sh is Linux'")
+        super().setUpClass()
+
+    def sh(self, line, unit=True):
+        environment = dict(os.environ)
+        environment["PATH"] = os.pathsep.join(
+            [os.path.dirname(self.programs.kelvask_file), os.path.dirname(self.programs.verdict_file),
+             environment["PATH"]])
+        environment.pop("LD_LIBRARY_PATH", None)
+        if unit:
+            environment["LD_LIBRARY_PATH"] = os.path.dirname(self.programs.unit("full"))
+        return subprocess.run(["sh", "-c", line], cwd=self.scratch, env=environment, capture_output=True,
+                              timeout=60)
+
+    def test_the_pipe_and_the_table(self):
+        run = self.sh("Kelvask | kelvask-verdict")
+        self.assertEqual((run.returncode, run.stdout), (0, b"-: success\n"))
+        run = self.sh("Kelvask | kelvask-verdict", unit=False)
+        self.assertEqual(run.returncode, 1)
+        os.makedirs(os.path.join(self.scratch, "reports"), exist_ok=True)
+        self.save(os.path.join("reports", "pc1.txt"), self.reports["success"])
+        run = self.sh("kelvask-verdict --csv reports > room.csv")
+        self.assertEqual(run.returncode, 0)
+        with open(os.path.join(self.scratch, "room.csv"), "rb") as file:
+            self.assertEqual([row["verdict"] for row in csv_rows(file.read())], ["success"])
 
 
 class PageFinder(html.parser.HTMLParser):
@@ -419,10 +460,12 @@ def main():
     if OPTIONS.cannot_run:
         print("Skipped: " + OPTIONS.cannot_run)
         return 77
-    for program in (Programs(OPTIONS.build, OPTIONS.wine).kelvask_file,
-                    Programs(OPTIONS.build, OPTIONS.wine).verdict_file):
+    programs = Programs(OPTIONS.build, OPTIONS.wine)
+    needed = [programs.kelvask_file, programs.verdict_file]
+    needed += [programs.unit(variant) for _, variant, *_ in OUTCOMES if variant]
+    for program in needed:
         if not os.path.exists(program):
-            print(program + " is missing: build its preset first")
+            print(program + " is missing: build its preset whole first")
             return 1
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1
