@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!Facts.KelvaskVersion) {
         Check(Facts.Found == Verdict::NotAReport || Facts.Found == Verdict::Incomplete);
     }
-    for (const OutputFormat Format : {OutputFormat::Text, OutputFormat::Json, OutputFormat::Csv, OutputFormat::Html}) {
+    for (const OutputFormat Format :
+         {OutputFormat::Text, OutputFormat::Json, OutputFormat::Csv, OutputFormat::Html}) {
         VerdictOutput Output;
         Output.Format = Format;
         BeginOutput(Output);

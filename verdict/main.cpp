@@ -19,7 +19,7 @@ namespace {
 // Larger than any report Kelvask writes, even in UTF-16: the banner, a few
 // attempts (a path on the command line can be 128 KiB on Linux, and the
 // loader repeats it), 49 items of 256 characters twice and the last lines.
-constexpr std::size_t LargestReport = 1024 * 1024;
+constexpr std::size_t LargestReport = std::size_t{1024} * 1024;
 
 constexpr char Usage[] =
     "Usage: kelvask-verdict [--json | --csv | --html] [PATH...]\n"
@@ -45,8 +45,8 @@ void GiveVerdict(VerdictRun& Run, const std::string& Source, const FileContent& 
     ReportFacts Facts;
     if (Content.TooLarge) {
         Facts.Found = Verdict::NotAReport;
-        Facts.Reason = std::to_string(Content.Size) +
-                       " bytes, more than any Kelvask report (at most 1 MiB): not read";
+        Facts.Reason =
+            std::to_string(Content.Size) + " bytes, more than any Kelvask report (at most 1 MiB): not read";
     } else {
         const DecodedReport Decoded = DecodeReport(Content.Bytes);
         Facts = ReadReport(Decoded.Lines, Decoded.EndsWithLineEnd);
@@ -75,9 +75,14 @@ void ReadPath(VerdictRun& Run, const std::string& Path) {
         return;
     }
     switch (KindOfPath(Path)) {
-        case PathKind::Missing: Cannot(Run, Path, "no such file or folder"); return;
-        case PathKind::File: ReadFile(Run, Path); return;
-        case PathKind::Folder: break;
+        case PathKind::Missing:
+            Cannot(Run, Path, "no such file or folder");
+            return;
+        case PathKind::File:
+            ReadFile(Run, Path);
+            return;
+        case PathKind::Folder:
+            break;
     }
     std::vector<std::string> Names;
     std::string Error;

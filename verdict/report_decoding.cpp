@@ -43,7 +43,7 @@ std::size_t Utf8SequenceAt(std::string_view Bytes, std::size_t At) {
         Length = 2;
     } else if (Lead >= 0xE0 && Lead <= 0xEF) {
         Length = 3;
-        Low = Lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        Low = Lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
         High = Lead == 0xED ? 0x9F : 0xBF;  // no surrogates
     } else if (Lead >= 0xF0 && Lead <= 0xF4) {
         Length = 4;

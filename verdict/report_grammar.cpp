@@ -64,7 +64,8 @@ std::optional<CallResult> ParseStatus(std::string_view Text) {
 }
 
 std::string Shown(const CallResult& Result) {
-    return Result.Kind == CallResult::Shown::NotFound ? std::string(ReportNotFound) : std::to_string(Result.Number);
+    return Result.Kind == CallResult::Shown::NotFound ? std::string(ReportNotFound)
+                                                      : std::to_string(Result.Number);
 }
 
 // An information line: the item's number right-aligned in four columns, a
@@ -134,8 +135,8 @@ std::optional<Outcome> ReadCall(LineReader& Lines, const char* Label, const std:
     }
     const std::string Line = Lines.Take();
     if (!StartsWith(Line, Label)) {
-        return Outcome{Verdict::Incomplete,
-                       "line " + std::to_string(Lines.LineNumber() - 1) + " is not what Kelvask writes there"};
+        return Outcome{Verdict::Incomplete, "line " + std::to_string(Lines.LineNumber() - 1) +
+                                                " is not what Kelvask writes there"};
     }
     const std::optional<CallResult> Status =
         ParseStatus(std::string_view(Line).substr(std::string_view(Label).size()));
@@ -156,13 +157,15 @@ Outcome ReadOpenedUnit(LineReader& Lines, ReportFacts& Facts) {
     }
     Lines.Take();
     ReadListing(Lines, Facts.InfoAfterOpen);
-    if (auto Stopped = ReadCall(Lines, ReportEnableLed, "after the information after the open", Facts.LedEnable)) {
+    if (auto Stopped =
+            ReadCall(Lines, ReportEnableLed, "after the information after the open", Facts.LedEnable)) {
         return *Stopped;
     }
     if (auto Stopped = ReadCall(Lines, ReportTurnOnLed, "after the LED enable line", Facts.LedColour)) {
         return *Stopped;
     }
-    if (auto Stopped = ReadCall(Lines, ReportCloseHandle, "during the colour sequence or the close", Facts.Close)) {
+    if (auto Stopped =
+            ReadCall(Lines, ReportCloseHandle, "during the colour sequence or the close", Facts.Close)) {
         return *Stopped;
     }
     if (!Facts.LedEnable.IsSuccess()) {
@@ -217,10 +220,10 @@ Outcome ReadExercise(LineReader& Lines, ReportFacts& Facts) {
         return {Verdict::OpenFailed, "UsbDrDaqOpenUnit not found"};
     }
     const std::optional<CallResult> Status =
-        Outcome == ReportOpenNotFound
-            ? ParseStatus("3")
-            : StartsWith(Outcome, ReportOpenError) ? ParseStatus(Outcome.substr(std::string_view(ReportOpenError).size()))
-                                                   : std::nullopt;
+        Outcome == ReportOpenNotFound ? ParseStatus("3")
+        : StartsWith(Outcome, ReportOpenError)
+            ? ParseStatus(Outcome.substr(std::string_view(ReportOpenError).size()))
+            : std::nullopt;
     if (!Status || Status->Kind != CallResult::Shown::Number || Status->Number == 0) {
         return {Verdict::Incomplete, "the open line is not what Kelvask writes"};
     }
@@ -283,7 +286,8 @@ void ReadTail(LineReader& Lines, ReportFacts& Facts) {
     while (!Lines.AtEnd()) {
         const std::string& Line = Lines.Peek();
         if (!Line.empty() && !std::string_view(ReportClosingPrompt).starts_with(Line)) {
-            Facts.Warnings.push_back("text after the report's end, from line " + std::to_string(Lines.LineNumber()));
+            Facts.Warnings.push_back("text after the report's end, from line " +
+                                     std::to_string(Lines.LineNumber()));
             return;
         }
         Lines.Take();
@@ -294,15 +298,24 @@ void ReadTail(LineReader& Lines, ReportFacts& Facts) {
 
 const char* VerdictName(Verdict Found) {
     switch (Found) {
-        case Verdict::Success: return "success";
-        case Verdict::NoDriver: return "no-driver";
-        case Verdict::NotTheDriver: return "not-the-driver";
-        case Verdict::NoUnit: return "no-unit";
-        case Verdict::OpenFailed: return "open-failed";
-        case Verdict::LedFailed: return "led-failed";
-        case Verdict::CloseFailed: return "close-failed";
-        case Verdict::Incomplete: return "incomplete";
-        case Verdict::NotAReport: return "not-a-report";
+        case Verdict::Success:
+            return "success";
+        case Verdict::NoDriver:
+            return "no-driver";
+        case Verdict::NotTheDriver:
+            return "not-the-driver";
+        case Verdict::NoUnit:
+            return "no-unit";
+        case Verdict::OpenFailed:
+            return "open-failed";
+        case Verdict::LedFailed:
+            return "led-failed";
+        case Verdict::CloseFailed:
+            return "close-failed";
+        case Verdict::Incomplete:
+            return "incomplete";
+        case Verdict::NotAReport:
+            return "not-a-report";
     }
     return "not-a-report";
 }
@@ -339,7 +352,9 @@ ReportFacts ReadReport(const std::vector<std::string>& Lines, bool EndsWithLineE
         const bool CutBanner = Lines.size() == 1 && !EndsWithLineEnd && !Lines[0].empty() &&
                                TitleAndVersion.starts_with(Lines[0]);
         Facts.Found = CutBanner ? Verdict::Incomplete : Verdict::NotAReport;
-        Facts.Reason = CutBanner ? "stops in the banner" : Lines.empty() ? "empty" : "no Kelvask banner on its first line";
+        Facts.Reason = CutBanner       ? "stops in the banner"
+                       : Lines.empty() ? "empty"
+                                       : "no Kelvask banner on its first line";
         return Facts;
     }
     Facts.KelvaskVersion = Reader.Take().substr(TitleAndVersion.size());

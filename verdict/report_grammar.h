@@ -40,7 +40,7 @@ struct ReportFacts {
     std::string Reason;  // empty for a success
     std::vector<std::string> Warnings;
     std::optional<std::string> KelvaskVersion;
-    std::optional<std::string> Build;  // the banner's "<os> <cpu>"
+    std::optional<std::string> Build;    // the banner's "<os> <cpu>"
     std::optional<std::string> Library;  // the path that loaded
     std::vector<std::string> Attempts;
     CallResult Open;

@@ -17,11 +17,11 @@ enum class PathKind { File, Folder, Missing };
 PathKind KindOfPath(const std::string& Path);
 
 struct FileContent {
-    bool Read = false;        // false: Error says why
-    bool TooLarge = false;    // more than the limit: only the size is known
-    std::uint64_t Size = 0;   // bytes in the file (or read from the input)
-    std::string Bytes;        // the whole content when read
-    std::string Error;        // the system's words
+    bool Read = false;       // false: Error says why
+    bool TooLarge = false;   // more than the limit: only the size is known
+    std::uint64_t Size = 0;  // bytes in the file (or read from the input)
+    std::string Bytes;       // the whole content when read
+    std::string Error;       // the system's words
 };
 
 // Reads a file whole when it holds at most Limit bytes; a larger one is not

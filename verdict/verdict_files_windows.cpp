@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -11,7 +12,8 @@ std::wstring Wide(std::string_view Utf8, UINT CodePage = CP_UTF8) {
     if (Utf8.empty()) {
         return {};
     }
-    const int Length = MultiByteToWideChar(CodePage, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
+    const int Length =
+        MultiByteToWideChar(CodePage, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
     std::wstring Out(static_cast<std::size_t>(Length), L'\0');
     MultiByteToWideChar(CodePage, 0, Utf8.data(), static_cast<int>(Utf8.size()), Out.data(), Length);
     return Out;
@@ -21,8 +23,8 @@ std::string Utf8(std::wstring_view Text) {
     if (Text.empty()) {
         return {};
     }
-    const int Length =
-        WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
+    const int Length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0,
+                                           nullptr, nullptr);
     std::string Out(static_cast<std::size_t>(Length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Length, nullptr,
                         nullptr);
@@ -35,7 +37,8 @@ std::string LastErrorWords() {
     const DWORD Length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         GetLastError(), 0, reinterpret_cast<wchar_t*>(&Words), 0, nullptr);
-    std::string Text = Length > 0 ? Utf8(std::wstring_view(Words, Length)) : "error " + std::to_string(GetLastError());
+    std::string Text =
+        Length > 0 ? Utf8(std::wstring_view(Words, Length)) : "error " + std::to_string(GetLastError());
     LocalFree(Words);
     while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r' || Text.back() == ' ')) {
         Text.pop_back();
@@ -81,7 +84,8 @@ void WriteTo(DWORD Which, std::string_view Text) {
     }
     while (!Text.empty()) {
         DWORD Written = 0;
-        if (!WriteFile(Output, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr) || Written == 0) {
+        if (!WriteFile(Output, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr) ||
+            Written == 0) {
             return;  // a closed pipe: nobody reads the rest
         }
         Text.remove_prefix(Written);
@@ -113,8 +117,8 @@ PathKind KindOfPath(const std::string& Path) {
 
 FileContent ReadReportFile(const std::string& Path, std::size_t Limit) {
     FileContent Content;
-    const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE File = CreateFileW(Wide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE) {
         Content.Error = LastErrorWords();
         return Content;

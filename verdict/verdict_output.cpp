@@ -41,11 +41,21 @@ std::string JsonString(const std::string& Text) {
     for (const char C : Readable(Text)) {
         const auto Byte = static_cast<unsigned char>(C);
         switch (C) {
-            case '"': Out += "\\\""; break;
-            case '\\': Out += "\\\\"; break;
-            case '\n': Out += "\\n"; break;
-            case '\r': Out += "\\r"; break;
-            case '\t': Out += "\\t"; break;
+            case '"':
+                Out += "\\\"";
+                break;
+            case '\\':
+                Out += "\\\\";
+                break;
+            case '\n':
+                Out += "\\n";
+                break;
+            case '\r':
+                Out += "\\r";
+                break;
+            case '\t':
+                Out += "\\t";
+                break;
             default:
                 if (Byte < 0x20 || Byte == 0x7F) {
                     char Escaped[8];
@@ -66,9 +76,12 @@ std::string JsonOptional(const std::optional<std::string>& Text) {
 
 std::string JsonCall(const CallResult& Result) {
     switch (Result.Kind) {
-        case CallResult::Shown::NotReached: return "null";
-        case CallResult::Shown::NotFound: return "\"not found\"";
-        case CallResult::Shown::Number: return std::to_string(Result.Number);
+        case CallResult::Shown::NotReached:
+            return "null";
+        case CallResult::Shown::NotFound:
+            return "\"not found\"";
+        case CallResult::Shown::Number:
+            return std::to_string(Result.Number);
     }
     return "null";
 }
@@ -107,8 +120,8 @@ void WriteJsonLine(const std::string& Source, const ReportFacts& Facts) {
                 ",\"kelvask_version\":" + JsonOptional(Facts.KelvaskVersion) +
                 ",\"build\":" + JsonOptional(Facts.Build) + ",\"library\":" + JsonOptional(Facts.Library) +
                 ",\"attempts\":" + JsonList(Facts.Attempts) + ",\"open_status\":" + JsonCall(Facts.Open) +
-                ",\"led_enable_status\":" + JsonCall(Facts.LedEnable) +
-                ",\"led_colour_status\":" + JsonCall(Facts.LedColour) + ",\"close_status\":" + JsonCall(Facts.Close) +
+                ",\"led_enable_status\":" + JsonCall(Facts.LedEnable) + ",\"led_colour_status\":" +
+                JsonCall(Facts.LedColour) + ",\"close_status\":" + JsonCall(Facts.Close) +
                 ",\"unit_info_before_open\":" + JsonInfo(Facts.InfoBeforeOpen) +
                 ",\"unit_info_after_open\":" + JsonInfo(Facts.InfoAfterOpen) + "}\n");
 }
@@ -139,9 +152,9 @@ std::string CsvCell(const std::string& Text) {
 }
 
 std::string CsvCall(const CallResult& Result) {
-    return Result.Kind == CallResult::Shown::NotReached ? "" : Result.Kind == CallResult::Shown::NotFound
-                                                                   ? "not found"
-                                                                   : std::to_string(Result.Number);
+    return Result.Kind == CallResult::Shown::NotReached ? ""
+           : Result.Kind == CallResult::Shown::NotFound ? "not found"
+                                                        : std::to_string(Result.Number);
 }
 
 void WriteCsvRow(const std::vector<std::string>& Cells) {
@@ -162,12 +175,23 @@ std::string Html(const std::string& Text) {
     std::string Out;
     for (const char C : Printable(Text)) {
         switch (C) {
-            case '&': Out += "&amp;"; break;
-            case '<': Out += "&lt;"; break;
-            case '>': Out += "&gt;"; break;
-            case '"': Out += "&quot;"; break;
-            case '\'': Out += "&#39;"; break;
-            default: Out += C;
+            case '&':
+                Out += "&amp;";
+                break;
+            case '<':
+                Out += "&lt;";
+                break;
+            case '>':
+                Out += "&gt;";
+                break;
+            case '"':
+                Out += "&quot;";
+                break;
+            case '\'':
+                Out += "&#39;";
+                break;
+            default:
+                Out += C;
         }
     }
     return Out;
@@ -176,15 +200,24 @@ std::string Html(const std::string& Text) {
 // Failures first, the ones that tell least first; successes last.
 int PageOrder(Verdict Found) {
     switch (Found) {
-        case Verdict::NotAReport: return 0;
-        case Verdict::Incomplete: return 1;
-        case Verdict::NoDriver: return 2;
-        case Verdict::NotTheDriver: return 3;
-        case Verdict::OpenFailed: return 4;
-        case Verdict::NoUnit: return 5;
-        case Verdict::LedFailed: return 6;
-        case Verdict::CloseFailed: return 7;
-        case Verdict::Success: return 8;
+        case Verdict::NotAReport:
+            return 0;
+        case Verdict::Incomplete:
+            return 1;
+        case Verdict::NoDriver:
+            return 2;
+        case Verdict::NotTheDriver:
+            return 3;
+        case Verdict::OpenFailed:
+            return 4;
+        case Verdict::NoUnit:
+            return 5;
+        case Verdict::LedFailed:
+            return 6;
+        case Verdict::CloseFailed:
+            return 7;
+        case Verdict::Success:
+            return 8;
     }
     return 0;
 }
@@ -209,7 +242,8 @@ void WritePage(VerdictOutput& Output) {
     std::string Page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         // No script, no fetch: the page shows what it holds and nothing else.
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+        "'unsafe-inline'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Kelvask verdicts</title>\n<style>" +
         std::string(PageStyle) + "</style>\n</head>\n<body>\n<h1>Kelvask verdicts</h1>\n<p>" +
@@ -219,8 +253,8 @@ void WritePage(VerdictOutput& Output) {
     for (int Index = 0; Index < VerdictCount; ++Index) {
         const auto Found = static_cast<Verdict>(Index);
         if (const std::size_t Count = Output.Counts[static_cast<std::size_t>(Index)]; Count > 0) {
-            Page += std::string("<li class=\"") + (Found == Verdict::Success ? "succeeded" : "failed") + "\">" +
-                    VerdictName(Found) + ": " + std::to_string(Count) + "</li>\n";
+            Page += std::string("<li class=\"") + (Found == Verdict::Success ? "succeeded" : "failed") +
+                    "\">" + VerdictName(Found) + ": " + std::to_string(Count) + "</li>\n";
         }
     }
     Page +=
@@ -228,11 +262,11 @@ void WritePage(VerdictOutput& Output) {
         "<th>Driver version</th><th>Serial number</th><th>Warnings</th></tr></thead>\n<tbody>\n";
     for (const PageRow& Row : Output.Rows) {
         const bool Success = Row.Found == Verdict::Success;
-        Page += std::string("<tr class=\"") + (Success ? "succeeded" : "failed") + "\"><td class=\"source\">" +
-                Html(Row.Source) + "</td><td class=\"verdict\">" + (Success ? "\u2714 " : "\u2718 ") +
-                VerdictName(Row.Found) + "</td><td>" + Html(Row.Reason) + "</td><td>" + Html(Row.Build) +
-                "</td><td>" + Html(Row.DriverVersion) + "</td><td>" + Html(Row.SerialNumber) + "</td><td>" +
-                Html(Row.Warnings) + "</td></tr>\n";
+        Page += std::string("<tr class=\"") + (Success ? "succeeded" : "failed") +
+                "\"><td class=\"source\">" + Html(Row.Source) + "</td><td class=\"verdict\">" +
+                (Success ? "\u2714 " : "\u2718 ") + VerdictName(Row.Found) + "</td><td>" + Html(Row.Reason) +
+                "</td><td>" + Html(Row.Build) + "</td><td>" + Html(Row.DriverVersion) + "</td><td>" +
+                Html(Row.SerialNumber) + "</td><td>" + Html(Row.Warnings) + "</td></tr>\n";
     }
     Page += "</tbody>\n</table>\n</body>\n</html>\n";
     WriteOutput(Page);
@@ -269,16 +303,20 @@ void WriteVerdict(VerdictOutput& Output, const std::string& Source, const Report
                         (Details.empty() ? "" : " (" + Printable(Joined(Details, "; ")) + ")") + "\n");
             break;
         }
-        case OutputFormat::Json: WriteJsonLine(Source, Facts); break;
+        case OutputFormat::Json:
+            WriteJsonLine(Source, Facts);
+            break;
         case OutputFormat::Csv:
             WriteCsvRow({CsvCell(Source), CsvCell(VerdictName(Facts.Found)), CsvCell(Facts.Reason),
                          CsvCell(Facts.Build.value_or("")), CsvCell(DriverVersionOf(Facts)),
                          CsvCell(SerialNumberOf(Facts)), CsvCall(Facts.Open), CsvCall(Facts.LedEnable),
-                         CsvCall(Facts.LedColour), CsvCall(Facts.Close), CsvCell(Joined(Facts.Warnings, "; "))});
+                         CsvCall(Facts.LedColour), CsvCall(Facts.Close),
+                         CsvCell(Joined(Facts.Warnings, "; "))});
             break;
         case OutputFormat::Html:
-            Output.Rows.push_back({Output.Reports, Source, Facts.Found, Facts.Reason, Facts.Build.value_or(""),
-                                   DriverVersionOf(Facts), SerialNumberOf(Facts), Joined(Facts.Warnings, "; ")});
+            Output.Rows.push_back({Output.Reports, Source, Facts.Found, Facts.Reason,
+                                   Facts.Build.value_or(""), DriverVersionOf(Facts), SerialNumberOf(Facts),
+                                   Joined(Facts.Warnings, "; ")});
             break;
     }
 }

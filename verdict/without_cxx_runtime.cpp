@@ -33,7 +33,9 @@ void operator delete(void* Block, std::size_t) noexcept {
     std::free(Block);
 }
 
-// The standard headers' own names for what they would throw.
+// The standard headers' own names for what they would throw: reserved
+// names, since they are the library's.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 namespace std {
 [[noreturn]] void __throw_bad_alloc() {
     Fail("out of memory");
@@ -51,3 +53,4 @@ namespace std {
     Fail(What);
 }
 }  // namespace std
+// NOLINTEND(bugprone-reserved-identifier)

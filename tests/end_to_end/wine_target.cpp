@@ -84,10 +84,12 @@ public:
     explicit WideToAnsiTable(int CodePage) {
         const std::string Path = "/usr/share/wine/nls/c_" + std::to_string(CodePage) + ".nls";
         std::ifstream File(Path, std::ios::binary);
-        const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+        const std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(File),
+                                               std::istreambuf_iterator<char>()};
         const auto Word = [&](std::size_t Index) {
-            return Index * 2 + 1 < Bytes.size() ? std::size_t{Bytes[Index * 2]} | std::size_t{Bytes[Index * 2 + 1]} << 8
-                                                : std::size_t{0};
+            return Index * 2 + 1 < Bytes.size()
+                       ? std::size_t{Bytes[Index * 2]} | std::size_t{Bytes[Index * 2 + 1]} << 8
+                       : std::size_t{0};
         };
         const std::size_t HeaderSize = Word(0);
         const std::size_t Table = (HeaderSize + Word(HeaderSize) + 1) * 2;
