@@ -17,8 +17,8 @@ function(kelvask_stop_with What Said)
 endfunction()
 
 # kelvask_authenticode(FILE NAME): signs FILE in place; NAME is what the
-# release calls it (Kelvask-<version>-<platform>.exe or .msi), under which an
-# attached signature is found.
+# release calls it (Kelvask-<version>-<platform>/<program>.exe, or the
+# .msi), under which an attached signature is found.
 function(kelvask_authenticode File Name)
   set(Signed ${File}.signed)
   file(REMOVE ${Signed})
