@@ -1,6 +1,7 @@
 // Kelvask.exe as a file: a console program for its build's processor
-// (x86-64 in PE32+, or x86 in PE32), that imports only system libraries and
-// carries one resource, the 64x64 32-bit icon group MAINICON.
+// (x86-64 in PE32+, or x86 in PE32), that imports only system libraries,
+// carries one resource, the 64x64 32-bit icon group MAINICON, and is
+// hardened as kelvask-verdict.exe is.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -134,11 +135,12 @@ TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {
 // move it (and it keeps its relocations, without which Windows cannot);
 // no code run from data pages (DEP); and, for a 64-bit program, the full
 // 64-bit address space for ASLR.
-TEST_F(KelvaskExe, IsHardened) {
+void ExpectHardened(const PortableExecutable& Pe) {
     constexpr std::uint16_t HighEntropyVa = 0x0020;
     constexpr std::uint16_t DynamicBase = 0x0040;
     constexpr std::uint16_t NxCompat = 0x0100;
     constexpr std::uint16_t RelocationsStripped = 0x0001;
+    ASSERT_GT(Pe.Bytes.size(), 1024u) << "build " << KELVASK_WINDOWS_BUILD_DIR << " first";
     const auto Flags = Pe.At<std::uint16_t>(Pe.Optional() + 70);  // DllCharacteristics, in both layouts
     EXPECT_TRUE(Flags & DynamicBase) << "no DYNAMIC_BASE (ASLR)";
     EXPECT_TRUE(Flags & NxCompat) << "no NX_COMPAT (DEP)";
@@ -147,6 +149,15 @@ TEST_F(KelvaskExe, IsHardened) {
     }
     EXPECT_FALSE(Pe.At<std::uint16_t>(Pe.Header() + 22) & RelocationsStripped) << "relocations stripped";
     EXPECT_NE(Pe.DirectoryAddress(5), 0u) << "no base relocation table";
+}
+
+TEST_F(KelvaskExe, IsHardened) {
+    ExpectHardened(Pe);
+}
+
+TEST(KelvaskVerdictExe, IsHardened) {
+    ExpectHardened(
+        PortableExecutable(std::string(KELVASK_WINDOWS_BUILD_DIR) + "/verdict/kelvask-verdict.exe"));
 }
 
 TEST_F(KelvaskExe, CarriesOnlyTheIconGroupMainicon) {
