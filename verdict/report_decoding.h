@@ -18,3 +18,6 @@ DecodedReport DecodeReport(std::string_view Bytes);
 
 // Whether the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view Bytes);
+
+// Appends a Unicode code point as UTF-8.
+void AppendUtf8(std::string& Out, char32_t Code);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "report_decoding.h"
 #include "verdict_files.h"
 
 namespace {
@@ -128,17 +129,7 @@ std::string AnsiCodePageToUtf8(std::string_view Bytes) {
     std::string Out;
     for (const char C : Bytes) {
         const auto Byte = static_cast<unsigned char>(C);
-        const char16_t Code = Byte >= 0x80 && Byte <= 0x9F ? Windows1252High[Byte - 0x80] : Byte;
-        if (Code < 0x80) {
-            Out += static_cast<char>(Code);
-        } else if (Code < 0x800) {
-            Out += static_cast<char>(0xC0 | (Code >> 6));
-            Out += static_cast<char>(0x80 | (Code & 0x3F));
-        } else {
-            Out += static_cast<char>(0xE0 | (Code >> 12));
-            Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-            Out += static_cast<char>(0x80 | (Code & 0x3F));
-        }
+        AppendUtf8(Out, Byte >= 0x80 && Byte <= 0x9F ? Windows1252High[Byte - 0x80] : Byte);
     }
     return Out;
 }
