@@ -59,8 +59,23 @@ class Programs:
         return "Z:" + unix_path.replace("/", "\\") if self.wine else unix_path
 
     def unit(self, variant):
+        """The build's simulated unit variant."""
         name = "USBDrDAQ.dll" if self.wine else "libusbdrdaq.so"
         return os.path.join(self.build, "simulated_unit", variant, name)
+
+    def unit_copies(self, folder):
+        """Copies every variant into folder, so that the reports name the
+        units by its path and not by the checkout's (which may hold letters
+        beyond ASCII: their bytes are another case's matter)."""
+        for _, variant, *_ in OUTCOMES:
+            if variant:
+                os.makedirs(os.path.join(folder, variant), exist_ok=True)
+                shutil.copy(self.unit(variant), os.path.join(folder, variant))
+        self.units = folder
+
+    def used_unit(self, variant):
+        """The copy of the variant the reports are made with."""
+        return os.path.join(self.units, variant, os.path.basename(self.unit(variant)))
 
     def command(self, program, *arguments):
         return (["wine", program] if self.wine else [program]) + list(arguments)
@@ -70,7 +85,7 @@ class Programs:
         that finds no driver anywhere (run in an empty folder)."""
         environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
         environment.update({"DRDAQ_SIM_" + k: v for k, v in unit_settings.items()})
-        arguments = [self.path(self.unit(variant))] if variant else []
+        arguments = [self.path(self.used_unit(variant))] if variant else []
         run = subprocess.run(self.command(self.kelvask_file, *arguments), cwd=folder, env=environment,
                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60, check=True)
         return run.stdout
@@ -106,6 +121,7 @@ class VerdictCase(unittest.TestCase):
         cls.scratch = tempfile.mkdtemp(prefix="kelvask-verdict-")
         empty = os.path.join(cls.scratch, "empty")
         os.mkdir(empty)
+        cls.programs.unit_copies(os.path.join(cls.scratch, "units"))
         for name, variant, settings, *_ in OUTCOMES:
             report = cls.programs.kelvask(variant, settings, empty)
             cls.reports[name] = report
@@ -176,6 +192,23 @@ class EveryOutcome(VerdictCase):
         self.assertEqual(found["verdict"], "success")
         self.assertEqual(len(found["warnings"]), 1)
         self.assertIn("UsbDrDaqGetUnitInfo", found["warnings"][0])
+
+    def test_a_unit_path_beyond_ascii(self):
+        """Kelvask writes the path as it holds it: the same UTF-8 bytes on
+        Linux; on Windows in the ANSI code page, which is read back to the
+        same text, with a warning that says so."""
+        folder = os.path.join(self.scratch, "J\u00fcrgen's unit")
+        os.mkdir(folder)
+        shutil.copy(self.programs.unit("full"), folder)
+        unit = os.path.join(folder, os.path.basename(self.programs.unit("full")))
+        environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
+        report = subprocess.run(self.programs.command(self.programs.kelvask_file, self.programs.path(unit)),
+                                env=environment, cwd=self.scratch, stdout=subprocess.PIPE, timeout=60,
+                                check=True).stdout
+        found = self.verdict_of(report)
+        self.assertEqual((found["verdict"], found["library"]), ("success", self.programs.path(unit)))
+        self.assertEqual(found["warnings"],
+                         ["not UTF-8: read as this PC's ANSI code page (1252)"] if self.programs.wine else [])
 
     def test_no_driver_lists_every_place_tried(self):
         found = self.verdict_of(self.reports["no-driver"])
