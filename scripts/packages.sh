@@ -165,14 +165,22 @@ run_against_unit() {
     LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" "$@"
 }
 
+# built_kelvask PRESET: the platform's own build of Kelvask (Kelvask.exe on
+# Windows).
+built_kelvask() {
+    local built=$KELVASK_TOP/build/$1/Kelvask
+    [ -f "$built" ] || built=$built.exe
+    echo "$built"
+}
+
 # runs_as_built PRESET PROGRAM: whether PROGRAM writes what the build's own
 # program writes against the simulated unit, a whole successful run, and
 # ends with status 0. Prints the banner's build line; says on standard error
 # what is off.
 runs_as_built() {
     local preset=$1 program=$2 folder status=0 off=0
-    local built=$KELVASK_TOP/build/$preset/Kelvask
-    [ -f "$built" ] || built=$built.exe
+    local built
+    built=$(built_kelvask "$preset")
     folder=$(mktemp -d)
     (cd "$folder" && run_against_unit "$preset" "$built" >built-report) || true
     (cd "$folder" && run_against_unit "$preset" "$program" >report) || status=$?
@@ -199,8 +207,8 @@ runs_as_built() {
 # as a success and ends with status 0. Prints what it said.
 verdict_runs() {
     local preset=$1 program=$2 folder said status=0
-    local built=$KELVASK_TOP/build/$preset/Kelvask
-    [ -f "$built" ] || built=$built.exe
+    local built
+    built=$(built_kelvask "$preset")
     folder=$(mktemp -d)
     (cd "$folder" && run_against_unit "$preset" "$built" >report) || true
     said=$(cd "$folder" && run_against_unit "$preset" "$program" - <report) || status=$?

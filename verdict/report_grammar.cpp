@@ -149,10 +149,7 @@ std::optional<Outcome> ReadCall(LineReader& Lines, const char* Label, const std:
 
 Outcome ReadOpenedUnit(LineReader& Lines, ReportFacts& Facts) {
     Lines.SkipEmpty();
-    if (Lines.AtEnd()) {
-        return Stops("after the open line");
-    }
-    if (Lines.Peek() != ReportInfoAfterOpen) {
+    if (Lines.AtEnd() || Lines.Peek() != ReportInfoAfterOpen) {
         return Stops("after the open line");
     }
     Lines.Take();
