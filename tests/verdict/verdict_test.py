@@ -24,6 +24,10 @@ import sys
 import tempfile
 import unittest
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "documents"))
+import commands  # noqa: E402  (the documents' commands)
+
 OPTIONS = None
 
 # name, simulated unit variant (None: no driver anywhere), unit settings,
@@ -79,6 +83,17 @@ class Programs:
 
     def command(self, program, *arguments):
         return (["wine", program] if self.wine else [program]) + list(arguments)
+
+    def banner_build(self):
+        """What the banner names as the build: for an exe, from the machine
+        its PE header gives; on Linux, this machine's processor."""
+        if not self.wine:
+            return "Linux " + os.uname().machine
+        with open(self.kelvask_file, "rb") as file:
+            header = file.read(4096)
+        at = int.from_bytes(header[0x3C:0x40], "little")
+        machine = int.from_bytes(header[at + 4:at + 6], "little")
+        return {0x8664: "Win64 x86_64", 0x14C: "Win32 x86"}[machine]
 
     def kelvask(self, variant, unit_settings, folder):
         """The report of a run with the variant as the argument, or of one
@@ -165,8 +180,7 @@ class EveryOutcome(VerdictCase):
                 self.assertEqual(found["source"], path)
                 self.assertEqual(found["kelvask_version"], "0.97")
                 self.assertEqual([found[field] for field in STATUS_FIELDS], statuses)
-                self.assertEqual(found["build"].split(" ")[0], "Win64" if self.programs.wine and
-                                 "x86_64" in found["build"] else found["build"].split(" ")[0])
+                self.assertEqual(found["build"], self.programs.banner_build())
 
                 status, output, _ = self.programs.verdict("--csv", path)
                 self.assertEqual(status, expected_status)
@@ -377,6 +391,15 @@ class CommandPrompt(VerdictCase):
 
         run = self.cmd("Kelvask | kelvask-verdict", pc)
         self.assertEqual((run.returncode, run.stdout), (0, b"-: success\n"))
+
+        # The documents' cmd lines, as printed, in the PC's folder.
+        documented = [command.text for command in commands.run_by("wine-cmd", SOURCE)]
+        self.assertIn("Kelvask | kelvask-verdict", documented)
+        for line in documented:
+            run = self.cmd(line, pc)
+            self.assertEqual(run.returncode, 0, line)
+        with open(os.path.join(pc, "report.txt"), "rb") as file:
+            self.assertTrue(file.read().endswith(b"Close handle:    0\r\n"), "report.txt")
         os.remove(os.path.join(pc, "USBDrDAQ.dll"))
         run = self.cmd("Kelvask | kelvask-verdict", pc)
         self.assertEqual(run.returncode, 1)
