@@ -26,10 +26,12 @@ set(Namespace 05BD5A5C-D92F-4B0C-98F3-60C7A822306F)
 if(Arch STREQUAL "x64")
   set(Win64 yes)
   set(ProgramFilesFolder ProgramFiles64Folder)
+  set(StartMenuName "Kelvask (64-bit)")
   set(Template "x64;1033")
 elseif(Arch STREQUAL "x86")
   set(Win64 no)
   set(ProgramFilesFolder ProgramFilesFolder)
+  set(StartMenuName "Kelvask (32-bit)")
   set(Template "Intel;1033")
 else()
   message(FATAL_ERROR "No Windows Installer architecture for this build (CPACK_KELVASK_MSI_ARCH: '${Arch}')")
@@ -97,6 +99,7 @@ execute_process(
   COMMAND ${Clock} ${Program_wixl} -a ${Arch} -o ${Package}
           -D Version=${Version} -D ProductCode=${ProductCode} -D UpgradeCode=${UpgradeCode_${Arch}}
           -D Win64=${Win64} -D ProgramFilesFolder=${ProgramFilesFolder} -D StartMenuGuid=${StartMenuGuid}
+          -D "StartMenuName=${StartMenuName}"
           ${Sources}/kelvask.wxs ${FragmentFile}
   WORKING_DIRECTORY ${Files}
   RESULT_VARIABLE Status)
