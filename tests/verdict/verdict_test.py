@@ -125,6 +125,26 @@ def csv_rows(output):
     return list(csv.DictReader(io.StringIO(text[1:], newline=""), strict=True))
 
 
+# The programs, the units' copies and the report of every outcome, made
+# once for all the cases (each run of Kelvask under Wine takes a while).
+SHARED = {}
+
+
+def setUpModule():
+    programs = Programs(OPTIONS.build, OPTIONS.wine)
+    scratch = tempfile.mkdtemp(prefix="kelvask-verdict-reports-")
+    empty = os.path.join(scratch, "empty")
+    os.mkdir(empty)
+    programs.unit_copies(os.path.join(scratch, "units"))
+    reports = {name: programs.kelvask(variant, settings, empty) for name, variant, settings, *_ in OUTCOMES}
+    SHARED.update(programs=programs, scratch=scratch, reports=reports)
+
+
+def tearDownModule():
+    if "scratch" in SHARED:
+        shutil.rmtree(SHARED["scratch"])
+
+
 class VerdictCase(unittest.TestCase):
     programs = None
     reports = {}
@@ -132,14 +152,10 @@ class VerdictCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.programs = Programs(OPTIONS.build, OPTIONS.wine)
+        cls.programs = SHARED["programs"]
+        cls.reports = SHARED["reports"]
         cls.scratch = tempfile.mkdtemp(prefix="kelvask-verdict-")
-        empty = os.path.join(cls.scratch, "empty")
-        os.mkdir(empty)
-        cls.programs.unit_copies(os.path.join(cls.scratch, "units"))
-        for name, variant, settings, *_ in OUTCOMES:
-            report = cls.programs.kelvask(variant, settings, empty)
-            cls.reports[name] = report
+        for name, report in cls.reports.items():
             with open(os.path.join(cls.scratch, name + ".txt"), "wb") as file:
                 file.write(report)
 
