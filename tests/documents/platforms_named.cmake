@@ -2,7 +2,7 @@
 # released platform fails this until every place a user or a maintainer
 # looks names it, and the message says where.
 #
-#   cmake -DSOURCE=<checkout> -P platforms_named.cmake
+#   cmake -DSOURCE=<checkout> -DVERSION=<the project's version> -P platforms_named.cmake
 #
 # - docs/building.md: a row of its platform table for every platform.
 # - README.md, the "Which file" table: every released platform's files, by
@@ -12,8 +12,7 @@
 #   RPM architecture in its package lines.
 include(${SOURCE}/cmake/platforms.cmake)
 kelvask_read_platforms()
-file(STRINGS ${SOURCE}/CMakeLists.txt Project REGEX "^project\\(Kelvask VERSION ")
-string(REGEX REPLACE ".*VERSION ([0-9.]+).*" "\\1" Version "${Project}")
+set(Version ${VERSION})
 
 file(READ ${SOURCE}/docs/building.md Building)
 file(READ ${SOURCE}/README.md Readme)
