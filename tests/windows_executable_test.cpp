@@ -4,6 +4,7 @@
 // hardened as kelvask-verdict.exe is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -122,13 +123,36 @@ TEST_F(KelvaskExe, IsAConsoleProgramForItsProcessor) {
     EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional() + 68), 3u);  // console subsystem, in both layouts
 }
 
-TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {
+// The libraries a file imports, by the names its import directory gives.
+std::set<std::string> ImportedLibraries(const PortableExecutable& Pe) {
     std::set<std::string> Imported;
     for (std::size_t Descriptor = Pe.FileOffset(Pe.DirectoryAddress(1));
          Descriptor + 20 <= Pe.Bytes.size() && Pe.At<std::uint32_t>(Descriptor + 12) != 0; Descriptor += 20) {
         Imported.insert(Pe.Text(Pe.FileOffset(Pe.At<std::uint32_t>(Descriptor + 12))));
     }
-    EXPECT_EQ(Imported, (std::set<std::string>{"KERNEL32.dll", "msvcrt.dll"}));
+    return Imported;
+}
+
+// The build's list of what a program may import, the names separated by
+// commas.
+std::set<std::string> Allowed(const std::string& List) {
+    std::set<std::string> Names;
+    for (std::size_t Start = 0; Start <= List.size();) {
+        const std::size_t End = std::min(List.find(',', Start), List.size());
+        Names.insert(List.substr(Start, End - Start));
+        Start = End + 1;
+    }
+    return Names;
+}
+
+TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {
+    EXPECT_EQ(ImportedLibraries(Pe), Allowed(KELVASK_IMPORTS));
+}
+
+TEST(KelvaskVerdictExe, ImportsOnlySystemLibraries) {
+    EXPECT_EQ(ImportedLibraries(PortableExecutable(std::string(KELVASK_WINDOWS_BUILD_DIR) +
+                                                   "/verdict/kelvask-verdict.exe")),
+              Allowed(KELVASK_VERDICT_IMPORTS));
 }
 
 // The header flags Windows hardens a program by: relocatable, so ASLR can
