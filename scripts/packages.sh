@@ -115,6 +115,20 @@ released_platforms() {
     awk -F '\t' '$4 != "" { print $1 }' <<<"$PLATFORM_TABLE"
 }
 
+# build_fact PRESET NAME: a fact the preset's build wrote of itself (see
+# the end of CMakeLists.txt); fails when the build has not written it.
+build_fact() {
+    local name value
+    while IFS='=' read -r name value; do
+        if [ "$name" = "$2" ]; then
+            echo "$value"
+            return 0
+        fi
+    done <"$KELVASK_TOP/build/$1/build-facts"
+    echo "build_fact: build/$1/build-facts has no $2" >&2
+    return 1
+}
+
 # Whether this machine's kernel runs 32-bit x86 code.
 runs_i386() {
     "$KELVASK_TOP/scripts/runs-i386" >/dev/null 2>&1

@@ -2,6 +2,8 @@
 
 #include "wine_target.h"
 
+#include "wine_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -217,15 +219,12 @@ protected:
 
 }  // namespace
 
+// The scripts' Wine environment (scripts/wine-environment), in this
+// prefix.
 std::map<std::string, std::string> WineEnvironment() {
-    return {{"WINEDEBUG", "-all"},
-            {"WINEPREFIX", WinePrefix},
-            // No menu builder: it would write into this machine's own
-            // desktop menus.
-            {"WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe="},
-            // UTF-8 for the command line and paths Wine takes from here;
-            // Windows-1252 as the ANSI code page.
-            {"LC_ALL", "C.UTF-8"}};
+    std::map<std::string, std::string> Environment{WINE_ENVIRONMENT};
+    Environment["WINEPREFIX"] = WinePrefix;
+    return Environment;
 }
 
 std::string WindowsPath(const std::string& UnixPath) {
