@@ -115,8 +115,8 @@ released_platforms() {
     awk -F '\t' '$4 != "" { print $1 }' <<<"$PLATFORM_TABLE"
 }
 
-# build_fact PRESET NAME: a fact the preset's build wrote of itself (see
-# the end of CMakeLists.txt); fails when the build has not written it.
+# build_fact BUILD NAME: a fact the build in folder BUILD wrote of itself
+# (see the end of CMakeLists.txt); fails when the build has not written it.
 build_fact() {
     local name value
     while IFS='=' read -r name value; do
@@ -124,9 +124,20 @@ build_fact() {
             echo "$value"
             return 0
         fi
-    done <"$KELVASK_TOP/build/$1/build-facts"
-    echo "build_fact: build/$1/build-facts has no $2" >&2
+    done <"$1/build-facts"
+    echo "build_fact: $1/build-facts has no $2" >&2
     return 1
+}
+
+# members BUILD COMPONENT [PREFIX]: the files the install rules put into
+# the component's packages (MEMBERS_<component>), one a line, each after
+# PREFIX.
+members() {
+    local member list
+    list=$(build_fact "$1" "MEMBERS_$2") || return 1
+    for member in $list; do
+        echo "${3:-}$member"
+    done
 }
 
 # Whether this machine's kernel runs 32-bit x86 code.
