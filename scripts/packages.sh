@@ -242,11 +242,15 @@ verdict_runs() {
     [ "$status" -eq 0 ] && [ "$said" = "-: success" ]
 }
 
-# What the checks of the code and the tests need, beyond the platforms:
-# Chromium shows kelvask-verdict's page, shellcheck reads the scripts.
+# What the benchmark needs beyond this machine's platform: the C floor's
+# compiler, hyperfine and strace.
+BENCH_PACKAGES=(gcc hyperfine strace)
+# What the checks of the code and the tests need, beyond the platforms and
+# the benchmark: Chromium shows kelvask-verdict's page, shellcheck reads the
+# scripts.
 # shellcheck disable=SC2034 # read by the scripts that source this file
-TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck hyperfine strace gcc
-    xvfb xdotool imagemagick chromium shellcheck)
+TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck
+    "${BENCH_PACKAGES[@]}" xvfb xdotool imagemagick chromium shellcheck)
 # What packing and checking the release files needs: the archivers, dpkg's
 # tools and lintian, rpm's tools and rpmlint, man for the installed page,
 # wixl and msitools for the Windows Installer packages (faketime gives
