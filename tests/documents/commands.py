@@ -94,14 +94,19 @@ def joined(lines):
     return commands
 
 
-def paragraph_before(lines, index, is_break):
-    """The text of the paragraph that ends just above lines[index]."""
+def paragraph_before(lines, index, is_break, is_first=lambda line: False, skip_breaks=True):
+    """The text of the paragraph that ends just above lines[index]: up to a
+    blank line or a breaking line, or through a first line (a list item's,
+    in the guide). Breaking lines right above are passed over, unless
+    skip_breaks is false: then one there leaves no paragraph."""
     at = index - 1
-    while at >= 0 and (not lines[at].strip() or is_break(lines[at])):
+    while at >= 0 and (not lines[at].strip() or (skip_breaks and is_break(lines[at]))):
         at -= 1
     text = []
     while at >= 0 and lines[at].strip() and not is_break(lines[at]):
         text.append(lines[at])
+        if is_first(lines[at]):
+            break
         at -= 1
     return "\n".join(reversed(text))
 
@@ -139,49 +144,43 @@ def unescaped(roff):
     return roff
 
 
+MAN_RUN_BY = re.compile(r'^\.\\" run by: (\S+)$')
+
+
 def man_commands(name, text):
     lines = text.split("\n")
     for at, line in enumerate(lines):
         if line != ".EX":
             continue
         end = lines.index(".EE", at)
-        runner = ""
-        tag = re.match(r'^\.\\" run by: (\S+)$', lines[at - 1]) or (
-            at > 1 and re.match(r'^\.\\" run by: (\S+)$', lines[at - 2]))
-        if tag:
-            runner = tag.group(1)
+        # The run-by comment stands on the line before .EX, or the one
+        # before that (after a .PP).
+        tags = [MAN_RUN_BY.match(lines[before]) for before in (at - 1, at - 2) if before >= 0]
+        runner = next((tag.group(1) for tag in tags if tag), "")
         is_break = lambda line: bool(re.match(r"^\.(PP|P|LP|SH|SS|TP|IP|EE|EX|\\\")( |$)", line))
         marked = bool(MARK.search(paragraph_before(lines, at, is_break)))
         # One block, one command, however many lines it takes.
         yield Command(name, at + 2, unescaped("\n".join(lines[at + 1:end])), "sh", runner, marked)
 
 
-def guide_paragraph_before(lines, index):
-    """The guide's paragraph above a command: up to a blank line, a command
-    above it, or the first line of its list item."""
-    text = []
-    at = index - 1
-    while at >= 0 and not lines[at].strip():
-        at -= 1
-    while at >= 0 and lines[at].strip() and not (lines[at].startswith("    ") and PROGRAM.match(lines[at].strip())):
-        text.append(lines[at])
-        if re.match(r"^ {0,3}(- |\d+\. )", lines[at]):
-            break
-        at -= 1
-    return "\n".join(reversed(text))
+def guide_command(line):
+    return line.startswith("    ") and PROGRAM.match(line.strip())
 
 
 def guide_commands(name, text):
+    """The guide's indented command lines. The paragraph above a block of
+    them ends at a blank line, at a command above it, or at the first line
+    of its list item."""
     lines = text.split("\n")
-    block_start = None
+    marked = None
     for at, line in enumerate(lines):
-        is_command = line.startswith("    ") and PROGRAM.match(line.strip())
-        if not is_command:
-            block_start = None
+        if not guide_command(line):
+            marked = None
             continue
-        if block_start is None:
-            block_start = at
-        marked = bool(MARK.search(guide_paragraph_before(lines, block_start)))
+        if marked is None:
+            above = paragraph_before(lines, at, guide_command, lambda line: re.match(r"^ {0,3}(- |\d+\. )", line),
+                                     skip_breaks=False)
+            marked = bool(MARK.search(above))
         dialect = "bat" if re.search(r"\.exe\b|^msiexec|^findstr", line.strip()) else "sh"
         yield Command(name, at + 1, line.strip(), dialect, "", marked)
 
