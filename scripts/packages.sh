@@ -99,10 +99,19 @@ platforms() {
 # platform_fact PRESET FACT: one of PLATFORM_FACTS of the platform; empty
 # when it has none.
 platform_fact() {
-    local column
+    local column line skipped
     for column in "${!PLATFORM_FACTS[@]}"; do
         if [ "${PLATFORM_FACTS[$column]}" = "$2" ]; then
-            awk -F '\t' -v preset="$1" -v field=$((column + 1)) '$1 == preset { print $field }' <<<"$PLATFORM_TABLE"
+            # Field by field: read would take two tabs in a row (an empty
+            # fact) for one.
+            while IFS= read -r line; do
+                [ "${line%%$'\t'*}" = "$1" ] || continue
+                line+=$'\t'
+                for ((skipped = 0; skipped < column; skipped++)); do
+                    line=${line#*$'\t'}
+                done
+                echo "${line%%$'\t'*}"
+            done <<<"$PLATFORM_TABLE"
             return 0
         fi
     done
@@ -112,7 +121,12 @@ platform_fact() {
 
 # The released platforms: those with an archive name.
 released_platforms() {
-    awk -F '\t' '$4 != "" { print $1 }' <<<"$PLATFORM_TABLE"
+    local preset
+    for preset in $(platforms); do
+        if [ -n "$(platform_fact "$preset" ARCHIVE_NAME)" ]; then
+            echo "$preset"
+        fi
+    done
 }
 
 # build_fact BUILD NAME: a fact the build in folder BUILD wrote of itself
