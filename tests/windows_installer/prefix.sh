@@ -17,3 +17,9 @@ system_path() {
 kelvask_files() {
     find "$1/drive_c" -iname '*kelvask*' ! -path '*/windows/Installer/*' | sed "s|^$1/||" | sort
 }
+
+# What Wine's menu builder would have put of Kelvask's into this machine's
+# own desktop menus (it is off: scripts/wine-environment), one a line.
+menu_entries() {
+    find "$HOME/.local/share" "$HOME/.config/menus" -iname '*kelvask*' 2>/dev/null | sort
+}
