@@ -21,5 +21,6 @@ kelvask_files() {
 # What Wine's menu builder would have put of Kelvask's into this machine's
 # own desktop menus (it is off: scripts/wine-environment), one a line.
 menu_entries() {
-    find "$HOME/.local/share" "$HOME/.config/menus" -iname '*kelvask*' 2>/dev/null | sort
+    # Folders that are not there hold nothing.
+    { find "$HOME/.local/share" "$HOME/.config/menus" -iname '*kelvask*' 2>/dev/null || true; } | sort
 }
