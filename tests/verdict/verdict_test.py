@@ -250,8 +250,10 @@ class StandardInputAndFolders(VerdictCase):
     def test_a_report_piped_in(self):
         for name, _, _, verdict, *_ in OUTCOMES:
             with self.subTest(name):
-                status, output, _ = self.programs.verdict("--json", stdin=self.reports[name])
-                [found] = json_lines(output)
+                status, output, errors = self.programs.verdict("--json", stdin=self.reports[name])
+                lines = json_lines(output)
+                self.assertEqual(len(lines), 1, "exit status %d, standard error %r" % (status, errors))
+                [found] = lines
                 self.assertEqual((found["source"], found["verdict"]), ("-", verdict))
                 self.assertEqual(status, 0 if verdict == "success" else 1)
 
