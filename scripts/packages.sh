@@ -99,18 +99,15 @@ platforms() {
 # platform_fact PRESET FACT: one of PLATFORM_FACTS of the platform; empty
 # when it has none.
 platform_fact() {
-    local column line skipped
+    local column line
     for column in "${!PLATFORM_FACTS[@]}"; do
         if [ "${PLATFORM_FACTS[$column]}" = "$2" ]; then
-            # Field by field: read would take two tabs in a row (an empty
-            # fact) for one.
+            # cut, not read: read takes two tabs in a row (an empty fact)
+            # for one.
             while IFS= read -r line; do
-                [ "${line%%$'\t'*}" = "$1" ] || continue
-                line+=$'\t'
-                for ((skipped = 0; skipped < column; skipped++)); do
-                    line=${line#*$'\t'}
-                done
-                echo "${line%%$'\t'*}"
+                if [ "${line%%$'\t'*}" = "$1" ]; then
+                    cut -f $((column + 1)) <<<"$line"
+                fi
             done <<<"$PLATFORM_TABLE"
             return 0
         fi
@@ -132,10 +129,12 @@ released_platforms() {
 # build_fact BUILD NAME: a fact the build in folder BUILD wrote of itself
 # (see the end of CMakeLists.txt); fails when the build has not written it.
 build_fact() {
-    local name value
-    while IFS='=' read -r name value; do
-        if [ "$name" = "$2" ]; then
-            echo "$value"
+    local line
+    # Split at the first "=", as scripts/wine-prefix reads its list: read
+    # with IFS== would drop an "=" that ends the value.
+    while IFS= read -r line; do
+        if [ "${line%%=*}" = "$2" ]; then
+            echo "${line#*=}"
             return 0
         fi
     done <"$1/build-facts"
