@@ -140,7 +140,9 @@ std::string Quoted(const std::string& Argument) {
 
 // Skips the whole program, with the reason, where the build cannot run
 // here (CTest reads exit status 77 as skipped); otherwise makes the prefix
-// ready once, before any case is timed.
+// ready once, before any case is timed. Run through scripts/wine-prefix
+// (as CTest runs the suites), the prefix is ready already and Wine's
+// server held for the whole program.
 class WinePrefixEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -150,10 +152,13 @@ public:
             std::fflush(stdout);
             std::exit(77);
         }
-        ChildProcess Ready;
-        Ready.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/wine-prefix", WinePrefix};
-        Ready.OutputPath = "/dev/null";
-        ASSERT_EQ(RunChildProcess(Ready), 0) << "scripts/wine-prefix failed for " << WinePrefix;
+        const char* Held = std::getenv("WINEPREFIX");
+        if (Held == nullptr || WinePrefix != Held) {
+            ChildProcess Ready;
+            Ready.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/wine-prefix", WinePrefix};
+            Ready.OutputPath = "/dev/null";
+            ASSERT_EQ(RunChildProcess(Ready), 0) << "scripts/wine-prefix failed for " << WinePrefix;
+        }
         ASSERT_TRUE(std::filesystem::exists(WindowsBuild + "/Kelvask.exe"))
             << WindowsBuild << "/Kelvask.exe is missing: build it with cmake --preset " KELVASK_PRESET
             << " && cmake --build --preset " KELVASK_PRESET;

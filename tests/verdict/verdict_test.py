@@ -372,8 +372,13 @@ class CommandPrompt(VerdictCase):
             raise unittest.SkipTest("cmd is Windows'")
         super().setUpClass()
 
-    def cmd(self, line, folder):
-        return subprocess.run(["wine", "cmd", "/c", line], cwd=folder, capture_output=True, timeout=120)
+    def cmd(self, line, folder, status):
+        """Runs the line in cmd and checks its status, saying what it wrote
+        when the status is another."""
+        run = subprocess.run(["wine", "cmd", "/c", line], cwd=folder, capture_output=True, timeout=120)
+        self.assertEqual(run.returncode, status,
+                         "%s ended with %d; it wrote %r and %r" % (line, run.returncode, run.stdout, run.stderr))
+        return run
 
     def test_the_recipe(self):
         pc = os.path.join(self.scratch, "pc")
@@ -382,13 +387,11 @@ class CommandPrompt(VerdictCase):
         os.mkdir(share)
         for program in (self.programs.kelvask_file, self.programs.verdict_file, self.programs.unit("full")):
             shutil.copy(program, pc)
-        run = self.cmd("Kelvask.exe > " + self.programs.path(share) + "\\%COMPUTERNAME%.txt", pc)
-        self.assertEqual(run.returncode, 0)
+        self.cmd("Kelvask.exe > " + self.programs.path(share) + "\\%COMPUTERNAME%.txt", pc, 0)
         [saved] = os.listdir(share)
         self.assertTrue(saved.endswith(".txt") and "%" not in saved, saved)
 
-        run = self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc)
-        self.assertEqual(run.returncode, 0, run.stderr)
+        self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc, 0)
         with open(os.path.join(pc, "room.csv"), "rb") as file:
             self.assertEqual([row["verdict"] for row in csv_rows(file.read())], ["success"])
 
@@ -396,31 +399,27 @@ class CommandPrompt(VerdictCase):
             shutil.copy(os.path.join(share, saved), os.path.join(share, "PC%02d.txt" % number))
         with open(os.path.join(share, "PC13.txt"), "wb") as file:
             file.write(self.reports["no-unit"])
-        run = self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc)
-        self.assertEqual(run.returncode, 1)
+        self.cmd("kelvask-verdict --csv " + self.programs.path(share) + " > room.csv", pc, 1)
         with open(os.path.join(pc, "room.csv"), "rb") as file:
             verdicts = [row["verdict"] for row in csv_rows(file.read())]
         self.assertEqual((len(verdicts), verdicts.count("no-unit")), (30, 1))
 
-        run = self.cmd("kelvask-verdict --html " + self.programs.path(share) + " > room.html", pc)
-        self.assertEqual(run.returncode, 1)
+        self.cmd("kelvask-verdict --html " + self.programs.path(share) + " > room.html", pc, 1)
         with open(os.path.join(pc, "room.html"), "rb") as file:
             self.assertTrue(file.read().startswith(b"<!DOCTYPE html>"))
 
-        run = self.cmd("Kelvask | kelvask-verdict", pc)
-        self.assertEqual((run.returncode, run.stdout), (0, b"-: success\n"))
+        run = self.cmd("Kelvask | kelvask-verdict", pc, 0)
+        self.assertEqual(run.stdout, b"-: success\n")
 
         # The documents' cmd lines, as printed, in the PC's folder.
         documented = [command.text for command in commands.run_by("wine-cmd", SOURCE)]
         self.assertIn("Kelvask | kelvask-verdict", documented)
         for line in documented:
-            run = self.cmd(line, pc)
-            self.assertEqual(run.returncode, 0, line)
+            self.cmd(line, pc, 0)
         with open(os.path.join(pc, "report.txt"), "rb") as file:
             self.assertTrue(file.read().endswith(b"Close handle:    0\r\n"), "report.txt")
         os.remove(os.path.join(pc, "USBDrDAQ.dll"))
-        run = self.cmd("Kelvask | kelvask-verdict", pc)
-        self.assertEqual(run.returncode, 1)
+        run = self.cmd("Kelvask | kelvask-verdict", pc, 1)
         self.assertTrue(run.stdout.startswith(b"-: no-driver"), run.stdout)
 
 
