@@ -12,3 +12,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/${KELVASK_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Its programs run here under Wine, through scripts/wine-prefix: in Wine's
+# environment and the scripts' own prefix, in the checkout's build folder.
+get_filename_component(KelvaskSourceDir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KelvaskSourceDir}/scripts/wine-prefix ${KelvaskSourceDir}/build/wine-prefix-scripts
+                                  wine)

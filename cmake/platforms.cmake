@@ -8,7 +8,8 @@
 #
 # Run as a script, it prints the same as a table for the scripts, one line
 # a platform in the file's order, the facts separated by tabs in the order
-# of Facts, a list's words by spaces:
+# of Facts, a list's items by ";" as CMake writes a list (an item, such as
+# the checkout's path in Wine's emulator, may hold spaces):
 #
 #   cmake -P cmake/platforms.cmake
 
@@ -23,7 +24,8 @@ get_filename_component(KelvaskSourceDir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 #   DEBIAN_ARCH   its Debian package's architecture; empty: none
 #   RPM_ARCH      its RPM package's architecture; empty: none
 #   OS, CPU       what its banner names (the toolchain file's, or this machine's)
-#   EMULATOR      the command its programs run under here (qemu-user), if any
+#   EMULATOR      the command its programs run under here, if any: qemu-user,
+#                 or Wine through scripts/wine-prefix
 #   WHY_NOT_HERE  why this machine cannot run its programs; empty: it can
 set(KelvaskPlatformFacts NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
 
@@ -201,8 +203,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   foreach(Platform IN LISTS KELVASK_PLATFORMS)
     set(Line "")
     foreach(Fact IN LISTS KelvaskPlatformFacts)
-      string(REPLACE ";" " " Value "${KELVASK_PLATFORM_${Platform}_${Fact}}")
-      string(APPEND Line "${Value}\t")
+      string(APPEND Line "${KELVASK_PLATFORM_${Platform}_${Fact}}\t")
     endforeach()
     string(REGEX REPLACE "\t$" "\n" Line "${Line}")
     string(APPEND Table "${Line}")

@@ -81,7 +81,7 @@ require_packages cmake
 
 # The list of platforms (CMakePresets.json), read once, as the table
 # cmake/platforms.cmake prints: a line a platform, its facts separated by
-# tabs in this order.
+# tabs in this order, a list's items by ";".
 PLATFORM_FACTS=(NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
 read_platforms() {
     PLATFORM_TABLE=$(cmake -P "$KELVASK_TOP/cmake/platforms.cmake") || {
@@ -173,9 +173,10 @@ platform_runs_here() {
 # build and run here. A 32-bit x86 package (:i386) is left out where this
 # kernel runs no 32-bit x86 code; those tests are skipped and say why.
 platform_packages() {
-    local preset package
+    local preset package packages
     for preset in "$@"; do
-        for package in $(platform_fact "$preset" PACKAGES); do
+        IFS=';' read -r -a packages <<<"$(platform_fact "$preset" PACKAGES)"
+        for package in "${packages[@]}"; do
             if [ "${package%:i386}" != "$package" ] && ! runs_i386; then
                 continue
             fi
@@ -186,21 +187,19 @@ platform_packages() {
 
 # run_against_unit PRESET PROGRAM [ARGUMENT...]: runs a program of the
 # platform (a path, or a command on PATH) against the simulated unit of its
-# build; the report goes to standard output. The bare name finds the unit:
-# on Windows in the current folder, which is the unit's (never beside the
-# program), on Linux through LD_LIBRARY_PATH, under the platform's emulator.
-# The one way every script runs a program against the unit.
+# build, under the emulator its toolchain names (qemu-user, or Wine through
+# scripts/wine-prefix); the report goes to standard output. The bare name
+# finds the unit: on Windows in the current folder, which is the unit's
+# (never beside the program), on Linux through LD_LIBRARY_PATH. The one way
+# every script runs a program against the unit.
 run_against_unit() {
     local preset=$1 program=$2
     shift 2
-    local top=$KELVASK_TOP unit=$KELVASK_TOP/build/$preset/simulated_unit/full
-    if [ "$(platform_fact "$preset" RUNNER)" = wine ]; then
-        (cd "$unit" && "$top/scripts/wine-prefix" "$top/build/wine-prefix-scripts" wine "$program" "$@")
-        return
-    fi
-    local emulator
-    read -r -a emulator <<<"$(platform_fact "$preset" EMULATOR)"
-    LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" "$@"
+    local unit=$KELVASK_TOP/build/$preset/simulated_unit/full emulator
+    IFS=';' read -r -a emulator <<<"$(platform_fact "$preset" EMULATOR)"
+    # A relative path is the caller's, not the unit folder's.
+    [[ $program != */* || $program == /* ]] || program=$PWD/$program
+    (cd "$unit" && LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" "$@")
 }
 
 # built_kelvask PRESET: the platform's own build of Kelvask (Kelvask.exe on
