@@ -154,15 +154,35 @@ public:
         }
         const char* Held = std::getenv("WINEPREFIX");
         if (Held == nullptr || WinePrefix != Held) {
-            ChildProcess Ready;
-            Ready.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/wine-prefix", WinePrefix};
-            Ready.OutputPath = "/dev/null";
-            ASSERT_EQ(RunChildProcess(Ready), 0) << "scripts/wine-prefix failed for " << WinePrefix;
+            ReadiedHere = true;
+            ASSERT_EQ(RunChildProcess(WinePrefixScript()), 0)
+                << "scripts/wine-prefix failed for " << WinePrefix;
         }
         ASSERT_TRUE(std::filesystem::exists(WindowsBuild + "/Kelvask.exe"))
             << WindowsBuild << "/Kelvask.exe is missing: build it with cmake --preset " KELVASK_PRESET
             << " && cmake --build --preset " KELVASK_PRESET;
     }
+
+    // A prefix readied here is left as scripts/wine-prefix leaves one: its
+    // server gone, and the server's folder under /tmp with it. (No X
+    // server: the program's own may be gone by now.)
+    void TearDown() override {
+        if (ReadiedHere) {
+            ChildProcess Done = WinePrefixScript();
+            Done.Environment["DISPLAY"] = "";
+            RunChildProcess(Done);
+        }
+    }
+
+private:
+    static ChildProcess WinePrefixScript() {
+        ChildProcess Script;
+        Script.Command = {std::string(KELVASK_SOURCE_DIR) + "/scripts/wine-prefix", WinePrefix};
+        Script.OutputPath = "/dev/null";
+        return Script;
+    }
+
+    bool ReadiedHere = false;
 };
 
 [[maybe_unused]] ::testing::Environment* const Prefix =
