@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (const std::string& Line : Decoded.Lines) {
         Check(IsUtf8(Line) && Line.find('\n') == std::string::npos);
     }
-    const ReportFacts Facts = ReadReport(Decoded.Lines, Decoded.EndsWithLineEnd);
+    const ReportFacts Facts = ReadReport(Decoded);
     if (Facts.Found == Verdict::Success) {
         Check(Facts.Open.IsSuccess() && Facts.LedEnable.IsSuccess() && Facts.LedColour.IsSuccess() &&
               Facts.Close.IsSuccess() && Facts.Reason.empty() && Facts.Library.has_value());
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         VerdictOutput Output;
         Output.Format = Format;
         BeginOutput(Output);
-        WriteVerdict(Output, "fuzz.txt", Facts);
+        WriteVerdict(Output, "fuzz.txt", std::nullopt, Facts);
         EndOutput(Output);
     }
     return 0;

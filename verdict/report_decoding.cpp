@@ -1,6 +1,7 @@
 #include "report_decoding.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "verdict_files.h"
 
@@ -95,6 +96,16 @@ std::string Utf16ToUtf8(std::string_view Bytes, bool BigEndian, std::size_t& Rep
     return Out;
 }
 
+// Every report begins with ASCII text, so UTF-16 saved without a mark
+// shows itself by a zero byte beside the first letter; no ASCII or UTF-8
+// report has one there.
+std::optional<bool> Utf16WithoutMark(std::string_view Bytes) {
+    if (Bytes.size() < 2 || (Bytes[0] == '\0') == (Bytes[1] == '\0')) {
+        return std::nullopt;
+    }
+    return Bytes[0] == '\0';
+}
+
 std::string Counted(std::size_t Count, const char* One, const char* Many) {
     return std::to_string(Count) + " " + (Count == 1 ? One : Many);
 }
@@ -138,6 +149,8 @@ DecodedReport DecodeReport(std::string_view Bytes) {
         Text = RepairUtf8(Bytes.substr(Utf8Mark.size()), Replaced);
     } else if (Bytes.starts_with(Utf16LittleMark) || Bytes.starts_with(Utf16BigMark)) {
         Text = Utf16ToUtf8(Bytes.substr(2), Bytes.starts_with(Utf16BigMark), Replaced);
+    } else if (const std::optional<bool> BigEndian = Utf16WithoutMark(Bytes)) {
+        Text = Utf16ToUtf8(Bytes, *BigEndian, Replaced);
     } else if (IsUtf8(Bytes)) {
         Text = Bytes;
     } else {
@@ -151,6 +164,7 @@ DecodedReport DecodeReport(std::string_view Bytes) {
     // Kelvask never writes a NUL: what follows one (a file cut by a crash
     // and filled up with zeros, say) is no part of the report.
     if (const std::size_t Nul = Text.find('\0'); Nul != std::string::npos) {
+        Report.NulFrom = Nul + 1;
         Report.Warnings.push_back("NUL characters from character " + std::to_string(Nul + 1) +
                                   " on: read up to there");
         Text.resize(Nul);
@@ -163,7 +177,7 @@ DecodedReport DecodeReport(std::string_view Bytes) {
             return Report;
         }
         std::string Line = Text.substr(Start, End - Start);
-        if (Line.ends_with('\r')) {
+        while (Line.ends_with('\r')) {
             Line.pop_back();
         }
         Report.Lines.push_back(std::move(Line));

@@ -1,7 +1,8 @@
 // A saved report's bytes as lines of UTF-8 text, whatever saved it: Kelvask's
 // own bytes (ASCII, with a unit's or a path's text in UTF-8 or in the PC's
 // ANSI code page), UTF-8 with a byte-order mark, or UTF-16 with one
-// (Windows PowerShell's > and Out-File), with CR LF or LF line ends.
+// (Windows PowerShell's > and Out-File) or without, with CR LF or LF line
+// ends, or CR CR LF (a CR LF written again through a text-mode stream).
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 struct DecodedReport {
     std::vector<std::string> Lines;  // UTF-8, without their line ends
     bool EndsWithLineEnd = false;    // false: the last line was cut
+    std::size_t NulFrom = 0;         // the first NUL's character, from 1; 0: none
     std::vector<std::string> Warnings;
 };
 

@@ -11,8 +11,8 @@ namespace {
 // expects and says how the report ends when it is not there.
 class LineReader {
 public:
-    LineReader(const std::vector<std::string>& Lines, bool EndsWithLineEnd)
-        : Lines_(Lines), EndsWithLineEnd_(EndsWithLineEnd) {}
+    LineReader(const std::vector<std::string>& Lines, bool EndsWithLineEnd, std::size_t First)
+        : Lines_(Lines), EndsWithLineEnd_(EndsWithLineEnd), Next_(First) {}
 
     bool AtEnd() const { return Next_ >= Lines_.size(); }
     const std::string& Peek() const { return Lines_[Next_]; }
@@ -30,7 +30,7 @@ public:
 private:
     const std::vector<std::string>& Lines_;
     bool EndsWithLineEnd_;
-    std::size_t Next_ = 0;
+    std::size_t Next_;
 };
 
 bool StartsWith(std::string_view Line, std::string_view Prefix) {
@@ -140,7 +140,7 @@ std::optional<Outcome> ReadCall(LineReader& Lines, const char* Label, const std:
     }
     const std::optional<CallResult> Status =
         ParseStatus(std::string_view(Line).substr(std::string_view(Label).size()));
-    if (!Status || Lines.LastTakenWasCut()) {
+    if (!Status) {
         return Stops("in the middle of a line");
     }
     Result = *Status;
@@ -204,25 +204,28 @@ Outcome ReadExercise(LineReader& Lines, ReportFacts& Facts) {
     if (Lines.AtEnd() || !StartsWith(Lines.Peek(), ReportOpening)) {
         return Stops("before the open");
     }
-    const std::string Outcome = Lines.Take().substr(std::string_view(ReportOpening).size());
-    if (Outcome.empty() || Lines.LastTakenWasCut()) {
-        return Stops("during the open (after \"" + std::string(ReportOpening) + "\")");
+    const std::string Answer = Lines.Take().substr(std::string_view(ReportOpening).size());
+    const Outcome StopsInOpen = Stops("during the open (after \"" + std::string(ReportOpening) + "\")");
+    if (Answer.empty()) {
+        return StopsInOpen;
     }
-    if (Outcome == ReportOpened) {
+    if (Answer == ReportOpened) {
         Facts.Open.Kind = CallResult::Shown::Number;
         return ReadOpenedUnit(Lines, Facts);
     }
-    if (Outcome == std::string(ReportOpenMissing) + ReportNotFound) {
+    if (Answer == std::string(ReportOpenMissing) + ReportNotFound) {
         Facts.Open.Kind = CallResult::Shown::NotFound;
         return {Verdict::OpenFailed, "UsbDrDaqOpenUnit not found"};
     }
     const std::optional<CallResult> Status =
-        Outcome == ReportOpenNotFound ? ParseStatus("3")
-        : StartsWith(Outcome, ReportOpenError)
-            ? ParseStatus(Outcome.substr(std::string_view(ReportOpenError).size()))
+        Answer == ReportOpenNotFound ? ParseStatus("3")
+        : StartsWith(Answer, ReportOpenError)
+            ? ParseStatus(Answer.substr(std::string_view(ReportOpenError).size()))
             : std::nullopt;
     if (!Status || Status->Kind != CallResult::Shown::Number || Status->Number == 0) {
-        return {Verdict::Incomplete, "the open line is not what Kelvask writes"};
+        return Lines.LastTakenWasCut()
+                   ? StopsInOpen
+                   : Outcome{Verdict::Incomplete, "the open line is not what Kelvask writes"};
     }
     Facts.Open = *Status;
     if (Status->Number == 3) {
@@ -268,9 +271,6 @@ Outcome ReadAfterBanner(LineReader& Lines, ReportFacts& Facts) {
         }
         Lines.Take();
     }
-    if (Lines.LastTakenWasCut()) {
-        return Stops("in the middle of a line");
-    }
     return {Verdict::NoDriver, Facts.Attempts.size() == 1
                                    ? "the place tried held no loadable driver: " + Facts.Attempts.back()
                                    : "none of the " + std::to_string(Facts.Attempts.size()) +
@@ -292,30 +292,6 @@ void ReadTail(LineReader& Lines, ReportFacts& Facts) {
 }
 
 }  // namespace
-
-const char* VerdictName(Verdict Found) {
-    switch (Found) {
-        case Verdict::Success:
-            return "success";
-        case Verdict::NoDriver:
-            return "no-driver";
-        case Verdict::NotTheDriver:
-            return "not-the-driver";
-        case Verdict::NoUnit:
-            return "no-unit";
-        case Verdict::OpenFailed:
-            return "open-failed";
-        case Verdict::LedFailed:
-            return "led-failed";
-        case Verdict::CloseFailed:
-            return "close-failed";
-        case Verdict::Incomplete:
-            return "incomplete";
-        case Verdict::NotAReport:
-            return "not-a-report";
-    }
-    return "not-a-report";
-}
 
 namespace {
 
@@ -340,18 +316,50 @@ std::string SerialNumberOf(const ReportFacts& Facts) {
     return ItemOf(Facts, SerialNumberItem);
 }
 
-ReportFacts ReadReport(const std::vector<std::string>& Lines, bool EndsWithLineEnd) {
+namespace {
+
+// A report saved with >> day after day holds one run after another, each
+// from its banner on: the last is today's, and decides.
+std::size_t LastRunStart(const std::vector<std::string>& Lines, const std::string& TitleAndVersion,
+                         std::size_t& Runs) {
+    std::size_t Start = 0;
+    Runs = 0;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        if (StartsWith(Lines[I], TitleAndVersion)) {
+            Start = I;
+            ++Runs;
+        }
+    }
+    return Start;
+}
+
+}  // namespace
+
+ReportFacts ReadReport(const DecodedReport& Decoded) {
+    const std::vector<std::string>& Lines = Decoded.Lines;
+    const bool EndsWithLineEnd = Decoded.EndsWithLineEnd;
     ReportFacts Facts;
-    LineReader Reader(Lines, EndsWithLineEnd);
+    Facts.Warnings = Decoded.Warnings;
     const std::string TitleAndVersion = std::string(ReportTitle) + " v";
+    std::size_t Runs = 0;
+    const std::size_t First = !Lines.empty() && StartsWith(Lines[0], TitleAndVersion)
+                                  ? LastRunStart(Lines, TitleAndVersion, Runs)
+                                  : 0;
+    if (Runs > 1) {
+        Facts.Warnings.push_back("the file holds " + std::to_string(Runs) +
+                                 " runs, saved one after another: the last one, from line " +
+                                 std::to_string(First + 1) + ", decides");
+    }
+    LineReader Reader(Lines, EndsWithLineEnd, First);
     if (Reader.AtEnd() || !StartsWith(Reader.Peek(), TitleAndVersion)) {
         // A first line cut short is a report cut in its banner.
         const bool CutBanner = Lines.size() == 1 && !EndsWithLineEnd && !Lines[0].empty() &&
                                TitleAndVersion.starts_with(Lines[0]);
         Facts.Found = CutBanner ? Verdict::Incomplete : Verdict::NotAReport;
-        Facts.Reason = CutBanner       ? "stops in the banner"
-                       : Lines.empty() ? "empty"
-                                       : "no Kelvask banner on its first line";
+        Facts.Reason = CutBanner             ? "stops in the banner"
+                       : !Lines.empty()      ? "no Kelvask banner on its first line"
+                       : Decoded.NulFrom > 0 ? "no text: it holds NUL bytes from its first byte on"
+                                             : "empty";
         return Facts;
     }
     Facts.KelvaskVersion = Reader.Take().substr(TitleAndVersion.size());
@@ -365,6 +373,12 @@ ReportFacts ReadReport(const std::vector<std::string>& Lines, bool EndsWithLineE
     Facts.Found = Result.Found;
     Facts.Reason = Result.Reason;
     if (Result.Found != Verdict::Incomplete) {
+        // Text copied from a console window loses the last line's end; a
+        // last line that reads whole still counts.
+        if (Reader.LastTakenWasCut()) {
+            Facts.Warnings.push_back(
+                "the last line has no line end, as in text copied from a console window");
+        }
         ReadTail(Reader, Facts);
     }
     return Facts;

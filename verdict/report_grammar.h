@@ -8,20 +8,8 @@
 #include <utility>
 #include <vector>
 
-// The fixed vocabulary, in the order the summaries list it.
-enum class Verdict {
-    Success,
-    NoDriver,
-    NotTheDriver,
-    NoUnit,
-    OpenFailed,
-    LedFailed,
-    CloseFailed,
-    Incomplete,
-    NotAReport,
-};
-inline constexpr int VerdictCount = 9;
-const char* VerdictName(Verdict Found);
+#include "report_decoding.h"
+#include "verdict_table.h"
 
 // A driver call's result as the report shows it.
 struct CallResult {
@@ -60,4 +48,5 @@ inline constexpr unsigned SerialNumberItem = 4;
 std::string DriverVersionOf(const ReportFacts& Facts);
 std::string SerialNumberOf(const ReportFacts& Facts);
 
-ReportFacts ReadReport(const std::vector<std::string>& Lines, bool EndsWithLineEnd);
+// The decoding's warnings come first among the report's.
+ReportFacts ReadReport(const DecodedReport& Decoded);

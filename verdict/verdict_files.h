@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,34 @@
 // The arguments after the program's name, as UTF-8.
 std::vector<std::string> ProgramArguments(int Count, char** Values);
 
-enum class PathKind { File, Folder, Missing };
-PathKind KindOfPath(const std::string& Path);
+// Whether standard input is a terminal, where nobody pipes a report in.
+bool StandardInputIsTerminal();
+
+// A moment as this PC's clock shows it, and its distance from UTC.
+struct LocalTime {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    int OffsetMinutes = 0;
+};
+LocalTime Now();
+
+enum class PathKind { File, Folder, Unreadable };
+// Unreadable: Error holds the system's words (no such file, permission
+// denied, a loop of links).
+PathKind KindOfPath(const std::string& Path, std::string& Error);
 
 struct FileContent {
-    bool Read = false;       // false: Error says why
-    bool TooLarge = false;   // more than the limit: only the size is known
-    std::uint64_t Size = 0;  // bytes in the file (or read from the input)
-    std::string Bytes;       // the whole content when read
-    std::string Error;       // the system's words
+    bool Read = false;                 // false: Error says why
+    bool TooLarge = false;             // more than the limit: not read
+    bool SizeKnown = false;            // a file's size, known before reading; not a pipe's
+    std::uint64_t Size = 0;            // bytes in the file, when known
+    std::optional<LocalTime> Written;  // the file's modification time
+    std::string Bytes;                 // the whole content when read
+    std::string Error;                 // the system's words
 };
 
 // Reads a file whole when it holds at most Limit bytes; a larger one is not
@@ -32,7 +52,8 @@ FileContent ReadReportFile(const std::string& Path, std::size_t Limit);
 FileContent ReadStandardInput(std::size_t Limit);
 
 // The names of the reports in a folder: its regular files whose names end
-// in ".txt" (in any case), one level, sorted by name.
+// in ".txt" (in any case), one level, sorted by name. A name whose file
+// cannot even be looked at is listed too, so that its reading says why.
 bool ListReportFiles(const std::string& Folder, std::vector<std::string>& Names, std::string& Error);
 // A folder's path joined with one of its files' names.
 std::string JoinPath(const std::string& Folder, const std::string& Name);
@@ -45,6 +66,11 @@ std::string AnsiCodePageToUtf8(std::string_view Bytes);
 std::string AnsiCodePageName();
 
 // Writes UTF-8 to standard output or standard error: on a Windows console
-// as its characters, elsewhere the bytes.
+// as its characters, elsewhere the bytes. After a failed write to standard
+// output nothing more is written there.
 void WriteOutput(std::string_view Text);
 void WriteError(std::string_view Text);
+// The system's words for the first write to standard output that failed
+// (a full disk, a closed handle), or empty. A pipe whose reader has gone
+// is no failure: the reader wanted no more.
+std::string OutputFailure();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "report_decoding.h"
 #include "verdict_files.h"
@@ -28,8 +29,7 @@ void ReadUpTo(int Descriptor, std::size_t Limit, FileContent& Content) {
         if (Count == 0) {
             break;
         }
-        Content.Size += static_cast<std::uint64_t>(Count);
-        if (Content.Size > Limit) {
+        if (Content.Bytes.size() + static_cast<std::size_t>(Count) > Limit) {
             Content.TooLarge = true;
             Content.Bytes.clear();
             return;
@@ -48,17 +48,35 @@ constexpr char16_t Windows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void WriteAll(int Descriptor, std::string_view Text) {
+// The first failed write's errno (0: none), after which nothing more is
+// written: the rest would be missing anyway.
+int OutputErrno = 0;
+
+// Writes all of Text; false with errno set when the system refuses.
+bool WriteAll(int Descriptor, std::string_view Text) {
     while (!Text.empty()) {
         const ssize_t Count = write(Descriptor, Text.data(), Text.size());
         if (Count < 0 && errno == EINTR) {
             continue;
         }
-        if (Count <= 0) {
-            return;  // a closed pipe: nobody reads the rest
+        if (Count < 0) {
+            return false;
         }
         Text.remove_prefix(static_cast<std::size_t>(Count));
     }
+    return true;
+}
+
+LocalTime LocalTimeOf(std::time_t When) {
+    std::tm Parts{};
+    localtime_r(&When, &Parts);
+    return {Parts.tm_year + 1900,
+            Parts.tm_mon + 1,
+            Parts.tm_mday,
+            Parts.tm_hour,
+            Parts.tm_min,
+            Parts.tm_sec,
+            static_cast<int>(Parts.tm_gmtoff / 60)};
 }
 
 }  // namespace
@@ -67,10 +85,19 @@ std::vector<std::string> ProgramArguments(int Count, char** Values) {
     return std::vector<std::string>(Values + std::min(Count, 1), Values + Count);
 }
 
-PathKind KindOfPath(const std::string& Path) {
+bool StandardInputIsTerminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
+LocalTime Now() {
+    return LocalTimeOf(std::time(nullptr));
+}
+
+PathKind KindOfPath(const std::string& Path, std::string& Error) {
     struct stat Status {};
     if (stat(Path.c_str(), &Status) != 0) {
-        return PathKind::Missing;
+        Error = std::strerror(errno);
+        return PathKind::Unreadable;
     }
     return S_ISDIR(Status.st_mode) ? PathKind::Folder : PathKind::File;
 }
@@ -83,10 +110,14 @@ FileContent ReadReportFile(const std::string& Path, std::size_t Limit) {
         return Content;
     }
     struct stat Status {};
-    if (fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) &&
-        static_cast<std::uint64_t>(Status.st_size) > Limit) {
-        Content.TooLarge = true;
+    const bool Regular = fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode);
+    if (Regular) {
+        Content.Written = LocalTimeOf(Status.st_mtime);
+        Content.SizeKnown = true;
         Content.Size = static_cast<std::uint64_t>(Status.st_size);
+    }
+    if (Regular && Content.Size > Limit) {
+        Content.TooLarge = true;
     } else {
         ReadUpTo(Descriptor, Limit, Content);
     }
@@ -112,7 +143,7 @@ bool ListReportFiles(const std::string& Folder, std::vector<std::string>& Names,
             continue;
         }
         struct stat Status {};
-        if (stat(JoinPath(Folder, Name).c_str(), &Status) == 0 && S_ISREG(Status.st_mode)) {
+        if (stat(JoinPath(Folder, Name).c_str(), &Status) != 0 || S_ISREG(Status.st_mode)) {
             Names.push_back(Name);
         }
     }
@@ -139,9 +170,17 @@ std::string AnsiCodePageName() {
 }
 
 void WriteOutput(std::string_view Text) {
-    WriteAll(STDOUT_FILENO, Text);
+    if (OutputErrno == 0 && !WriteAll(STDOUT_FILENO, Text)) {
+        OutputErrno = errno;
+    }
 }
 
 void WriteError(std::string_view Text) {
     WriteAll(STDERR_FILENO, Text);
+}
+
+std::string OutputFailure() {
+    // EPIPE comes only where SIGPIPE is ignored; otherwise the signal has
+    // already ended the program quietly, as it ends cat.
+    return OutputErrno == 0 || OutputErrno == EPIPE ? "" : std::strerror(OutputErrno);
 }

@@ -31,19 +31,51 @@ std::string Utf8(std::wstring_view Text) {
     return Out;
 }
 
-// The system's words for the last error, without their line end.
-std::string LastErrorWords() {
+// The system's words for an error code, without their line end.
+std::string ErrorWords(DWORD Code) {
     wchar_t* Words = nullptr;
     const DWORD Length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        GetLastError(), 0, reinterpret_cast<wchar_t*>(&Words), 0, nullptr);
-    std::string Text =
-        Length > 0 ? Utf8(std::wstring_view(Words, Length)) : "error " + std::to_string(GetLastError());
+        Code, 0, reinterpret_cast<wchar_t*>(&Words), 0, nullptr);
+    std::string Text = Length > 0 ? Utf8(std::wstring_view(Words, Length)) : "error " + std::to_string(Code);
     LocalFree(Words);
     while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r' || Text.back() == ' ')) {
         Text.pop_back();
     }
     return Text;
+}
+
+std::string LastErrorWords() {
+    return ErrorWords(GetLastError());
+}
+
+// The first failed write's error code (0: none), after which nothing more
+// is written to standard output: the rest would be missing anyway.
+DWORD OutputError = 0;
+
+LocalTime LocalTimeOf(const FILETIME& Utc) {
+    SYSTEMTIME UtcParts{};
+    SYSTEMTIME LocalParts{};
+    FileTimeToSystemTime(&Utc, &UtcParts);
+    SystemTimeToTzSpecificLocalTime(nullptr, &UtcParts, &LocalParts);
+    // Both back in 100-nanosecond ticks, each cut to the millisecond alike,
+    // so that their difference is the offset exactly.
+    FILETIME UtcCut{};
+    FILETIME LocalCut{};
+    SystemTimeToFileTime(&UtcParts, &UtcCut);
+    SystemTimeToFileTime(&LocalParts, &LocalCut);
+    const auto Ticks = [](const FILETIME& Time) {
+        return static_cast<long long>(static_cast<unsigned long long>(Time.dwHighDateTime) << 32 |
+                                      Time.dwLowDateTime);
+    };
+    constexpr long long TicksAMinute = 600000000;
+    return {LocalParts.wYear,
+            LocalParts.wMonth,
+            LocalParts.wDay,
+            LocalParts.wHour,
+            LocalParts.wMinute,
+            LocalParts.wSecond,
+            static_cast<int>((Ticks(LocalCut) - Ticks(UtcCut)) / TicksAMinute)};
 }
 
 void ReadUpTo(HANDLE File, std::size_t Limit, FileContent& Content) {
@@ -60,8 +92,7 @@ void ReadUpTo(HANDLE File, std::size_t Limit, FileContent& Content) {
         if (Count == 0) {
             break;
         }
-        Content.Size += Count;
-        if (Content.Size > Limit) {
+        if (Content.Bytes.size() + Count > Limit) {
             Content.TooLarge = true;
             Content.Bytes.clear();
             return;
@@ -72,24 +103,33 @@ void ReadUpTo(HANDLE File, std::size_t Limit, FileContent& Content) {
 }
 
 // A console is written in its own characters, whatever its code page; a
-// file or a pipe gets the UTF-8 bytes.
-void WriteTo(DWORD Which, std::string_view Text) {
+// file or a pipe gets the UTF-8 bytes. 0, or the error code of the write
+// that failed.
+DWORD WriteTo(DWORD Which, std::string_view Text) {
     const HANDLE Output = GetStdHandle(Which);
+    if (Output == nullptr || Output == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;  // started without one
+    }
     DWORD Mode = 0;
     if (GetConsoleMode(Output, &Mode)) {
         const std::wstring Characters = Wide(Text);
         DWORD Written = 0;
-        WriteConsoleW(Output, Characters.data(), static_cast<DWORD>(Characters.size()), &Written, nullptr);
-        return;
+        return WriteConsoleW(Output, Characters.data(), static_cast<DWORD>(Characters.size()), &Written,
+                             nullptr)
+                   ? 0
+                   : GetLastError();
     }
     while (!Text.empty()) {
         DWORD Written = 0;
-        if (!WriteFile(Output, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr) ||
-            Written == 0) {
-            return;  // a closed pipe: nobody reads the rest
+        if (!WriteFile(Output, Text.data(), static_cast<DWORD>(Text.size()), &Written, nullptr)) {
+            return GetLastError();
+        }
+        if (Written == 0) {
+            return ERROR_WRITE_FAULT;
         }
         Text.remove_prefix(Written);
     }
+    return 0;
 }
 
 }  // namespace
@@ -107,10 +147,22 @@ std::vector<std::string> ProgramArguments(int, char**) {
     return Arguments;
 }
 
-PathKind KindOfPath(const std::string& Path) {
+bool StandardInputIsTerminal() {
+    DWORD Mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &Mode) != 0;
+}
+
+LocalTime Now() {
+    FILETIME Utc{};
+    GetSystemTimeAsFileTime(&Utc);
+    return LocalTimeOf(Utc);
+}
+
+PathKind KindOfPath(const std::string& Path, std::string& Error) {
     const DWORD Attributes = GetFileAttributesW(Wide(Path).c_str());
     if (Attributes == INVALID_FILE_ATTRIBUTES) {
-        return PathKind::Missing;
+        Error = LastErrorWords();
+        return PathKind::Unreadable;
     }
     return (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
@@ -123,10 +175,17 @@ FileContent ReadReportFile(const std::string& Path, std::size_t Limit) {
         Content.Error = LastErrorWords();
         return Content;
     }
+    FILETIME Written{};
+    if (GetFileTime(File, nullptr, nullptr, &Written)) {
+        Content.Written = LocalTimeOf(Written);
+    }
     LARGE_INTEGER Size{};
-    if (GetFileSizeEx(File, &Size) && static_cast<std::uint64_t>(Size.QuadPart) > Limit) {
-        Content.TooLarge = true;
+    if (GetFileType(File) == FILE_TYPE_DISK && GetFileSizeEx(File, &Size)) {
+        Content.SizeKnown = true;
         Content.Size = static_cast<std::uint64_t>(Size.QuadPart);
+    }
+    if (Content.SizeKnown && Content.Size > Limit) {
+        Content.TooLarge = true;
     } else {
         ReadUpTo(File, Limit, Content);
     }
@@ -177,9 +236,18 @@ std::string AnsiCodePageName() {
 }
 
 void WriteOutput(std::string_view Text) {
-    WriteTo(STD_OUTPUT_HANDLE, Text);
+    if (OutputError == 0) {
+        OutputError = WriteTo(STD_OUTPUT_HANDLE, Text);
+    }
 }
 
 void WriteError(std::string_view Text) {
     WriteTo(STD_ERROR_HANDLE, Text);
+}
+
+std::string OutputFailure() {
+    // A pipe whose reader has closed it ends the output quietly.
+    return OutputError == 0 || OutputError == ERROR_NO_DATA || OutputError == ERROR_BROKEN_PIPE
+               ? ""
+               : ErrorWords(OutputError);
 }

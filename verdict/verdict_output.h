@@ -1,14 +1,16 @@
-// The verdicts as text (one line a report and a count), JSON Lines, CSV or
-// one HTML page. Written report by report, except the page, which lists
-// the failures first and so is written at the end.
+// The verdicts as text (one line a report, what to do, and a count), JSON
+// Lines, CSV or one HTML page. Written report by report, except the page,
+// which lists the failures first and so is written at the end.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "report_grammar.h"
+#include "verdict_files.h"
 
 enum class OutputFormat { Text, Json, Csv, Html };
 
@@ -16,9 +18,11 @@ enum class OutputFormat { Text, Json, Csv, Html };
 struct PageRow {
     std::size_t Position;  // in the order read
     std::string Source;
+    std::string Written;
     Verdict Found;
     std::string Reason;
-    std::string Build;
+    std::string Kelvask;  // version and build
+    std::string Library;
     std::string DriverVersion;
     std::string SerialNumber;
     std::string Warnings;
@@ -26,15 +30,25 @@ struct PageRow {
 
 struct VerdictOutput {
     OutputFormat Format = OutputFormat::Text;
+    std::vector<std::string> Paths;  // as given, for the page's heading
     std::size_t Reports = 0;
     std::array<std::size_t, VerdictCount> Counts{};
     std::vector<PageRow> Rows;
 };
 
 void BeginOutput(VerdictOutput& Output);
-void WriteVerdict(VerdictOutput& Output, const std::string& Source, const ReportFacts& Facts);
+// Written: the report file's modification time, where it has one.
+void WriteVerdict(VerdictOutput& Output, const std::string& Source, const std::optional<LocalTime>& Written,
+                  const ReportFacts& Facts);
 void EndOutput(VerdictOutput& Output);
 
 // Text that is not UTF-8 (a file name on Linux may be any bytes) as the
 // ANSI code page's characters, so nothing is dropped.
 std::string Readable(const std::string& Text);
+// The same with every control character shown as U+FFFD: a report or a
+// file name is anyone's text, and must not move a terminal's cursor.
+std::string Printable(const std::string& Text);
+// The PC a report is of, by the recipe that names each report after its
+// PC: a .txt file's name without its folder and its ending; any other
+// source (a folder, standard input) as it is.
+std::string PcOf(const std::string& Source);
