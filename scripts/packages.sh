@@ -258,11 +258,11 @@ verdict_runs() {
 # compiler, hyperfine and strace.
 BENCH_PACKAGES=(gcc hyperfine strace)
 # What the checks of the code and the tests need, beyond the platforms and
-# the benchmark: Chromium shows kelvask-verdict's page, shellcheck reads the
-# scripts.
+# the benchmark: Chromium shows kelvask-verdict's page, LibreOffice opens its
+# table, shellcheck reads the scripts.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 TEST_PACKAGES=(git libgtest-dev tmux clang libclang-rt-14-dev clang-format clang-tidy cppcheck
-    "${BENCH_PACKAGES[@]}" xvfb xdotool imagemagick chromium shellcheck)
+    "${BENCH_PACKAGES[@]}" xvfb xdotool imagemagick chromium libreoffice-calc-nogui shellcheck)
 # What packing and checking the release files needs: the archivers, dpkg's
 # tools and lintian, rpm's tools and rpmlint, man for the installed page,
 # wixl and msitools for the Windows Installer packages (faketime gives

@@ -246,8 +246,9 @@ void WriteError(std::string_view Text) {
 }
 
 std::string OutputFailure() {
-    // A pipe whose reader has closed it ends the output quietly.
-    return OutputError == 0 || OutputError == ERROR_NO_DATA || OutputError == ERROR_BROKEN_PIPE
-               ? ""
-               : ErrorWords(OutputError);
+    // A pipe whose reader has closed it ends the output quietly (Wine
+    // says the pipe is no longer connected).
+    const bool ReaderGone = OutputError == ERROR_NO_DATA || OutputError == ERROR_BROKEN_PIPE ||
+                            OutputError == ERROR_PIPE_NOT_CONNECTED;
+    return OutputError == 0 || ReaderGone ? "" : ErrorWords(OutputError);
 }

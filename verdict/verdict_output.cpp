@@ -214,7 +214,13 @@ std::string Breakable(const std::string& Text, bool IsPath = false) {
         for (const char C : Piece) {
             Characters += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
         }
-        Out += Characters > LongestWord ? "<span class=\"blob\">" + Html(Piece) + "</span>" : Html(Piece);
+        if (Characters > LongestWord) {
+            Out += "<span class=\"blob\">" + Html(Piece) + "</span>";
+        } else if (Piece.find('-') != std::string::npos) {
+            Out += "<span class=\"whole\">" + Html(Piece) + "</span>";  // browsers break after a hyphen
+        } else {
+            Out += Html(Piece);
+        }
         Piece.clear();
     };
     for (const char C : Printable(Text)) {

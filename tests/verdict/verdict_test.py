@@ -14,19 +14,26 @@ headless Chromium (its pictures stay in DIR)."""
 
 import argparse
 import csv
+import datetime
+import html
 import html.parser
 import io
 import json
 import os
+import pty
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "documents"))
 import commands  # noqa: E402  (the documents' commands)
+
 
 OPTIONS = None
 
@@ -105,10 +112,41 @@ class Programs:
                              stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60, check=True)
         return run.stdout
 
-    def verdict(self, *arguments, stdin=None):
-        run = subprocess.run(self.command(self.verdict_file, *arguments), input=stdin, capture_output=True,
-                             timeout=120)
+    def verdict(self, *arguments, stdin=None, user=()):
+        """user: a command that runs it as another user (setpriv)."""
+        run = subprocess.run(list(user) + self.command(self.verdict_file, *arguments), input=stdin,
+                             capture_output=True, timeout=120)
         return run.returncode, run.stdout, run.stderr
+
+    def verdict_to(self, stdout, *arguments, before_exec=None):
+        """The status and standard error of a run whose standard output is
+        the given file (or closed, by before_exec)."""
+        run = subprocess.run(self.command(self.verdict_file, *arguments), stdin=subprocess.DEVNULL, stdout=stdout,
+                             stderr=subprocess.PIPE, timeout=120, preexec_fn=before_exec)
+        return run.returncode, run.stderr
+
+
+def rows_of(format_name, output):
+    """The rows of any output format, each as a dict with at least source,
+    verdict and reason: what a script or a person gets of each report."""
+    text = output.decode("utf-8")
+    if format_name == "--json":
+        return json_lines(output)
+    if format_name == "--csv":
+        return csv_rows(output)
+    if format_name == "--html":
+        finder = PageFinder()
+        finder.feed(text)
+        return finder.rows
+    rows = []
+    for line in text.splitlines():
+        found = re.fullmatch(r"(.*?): ([a-z-]+)(?: \((.*)\))?", line)
+        if found and not line.startswith("what to do about "):
+            rows.append({"source": found[1], "verdict": found[2], "reason": (found[3] or "").split("; warning")[0]})
+    return rows
+
+
+FORMATS = ("text", "--json", "--csv", "--html")
 
 
 def json_lines(output):
@@ -173,7 +211,9 @@ class VerdictCase(unittest.TestCase):
         """The verdict and the JSON object of a report's bytes."""
         status, output, errors = self.programs.verdict("--json", self.programs.path(self.save(name, data)))
         self.assertEqual(errors, b"")
-        [found] = json_lines(output)
+        lines = json_lines(output)
+        self.assertEqual(len(lines), 1, "exit status %d, standard output %r" % (status, output))
+        [found] = lines
         self.assertEqual(status, 0 if found["verdict"] == "success" else 1)
         return found
 
@@ -216,6 +256,24 @@ class EveryOutcome(VerdictCase):
         status, output, _ = self.programs.verdict("--csv", self.programs.path(self.save("s.txt", self.reports["success"])))
         [row] = csv_rows(output)
         self.assertEqual((row["driver_version"], row["serial_number"]), ("2.1.0.42", "CZ123/0456"))
+
+    def test_the_pc_when_it_was_written_and_what_ran(self):
+        path = self.save("LAB-PC07.txt", self.reports["close-fails"])
+        os.utime(path, (1765000000, 1765000000))  # 2025-12-06 05:46:40 UTC
+        status, output, _ = self.programs.verdict("--json", self.programs.path(path))
+        [found] = json_lines(output)
+        self.assertEqual(found["pc"], "LAB-PC07")
+        written = datetime.datetime.fromisoformat(found["written"])
+        self.assertRegex(found["written"], r"\A\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\Z")
+        self.assertEqual(written.timestamp(), 1765000000)
+        _, output, _ = self.programs.verdict("--csv", self.programs.path(path))
+        [row] = csv_rows(output)
+        self.assertEqual((row["pc"], row["written"], row["kelvask_version"], row["library"]),
+                         ("LAB-PC07", found["written"], found["kelvask_version"], found["library"]))
+        self.assertTrue(row["library"].endswith("USBDrDAQ.dll" if self.programs.wine else "libusbdrdaq.so"))
+        _, output, _ = self.programs.verdict("--json", stdin=self.reports["success"])
+        [found] = json_lines(output)
+        self.assertEqual((found["pc"], found["written"]), ("-", None))
 
     def test_missing_information_is_a_success_with_a_warning(self):
         found = self.verdict_of(self.reports["info-missing"])
@@ -279,7 +337,8 @@ class StandardInputAndFolders(VerdictCase):
         status, output, errors = self.programs.verdict(missing, good)
         self.assertEqual(status, 2)
         self.assertIn(missing, errors.decode())
-        self.assertEqual(output.decode().splitlines(), [good + ": success"])
+        self.assertEqual([(row["source"], row["verdict"]) for row in rows_of("text", output)],
+                         [(missing, "unreadable"), (good, "success")])
 
     def test_usage_errors(self):
         for arguments in (["--xml"], ["--json", "--csv"]):
@@ -304,6 +363,9 @@ class SavedByOtherTools(VerdictCase):
             for encoding, data in (("UTF-16LE", b"\xff\xfe" + text.encode("utf-16-le")),
                                    ("UTF-16BE", b"\xfe\xff" + text.encode("utf-16-be")),
                                    ("UTF-8 with BOM", b"\xef\xbb\xbf" + text.encode("utf-8")),
+                                   ("UTF-16LE without a mark", text.encode("utf-16-le")),
+                                   ("UTF-16BE without a mark", text.encode("utf-16-be")),
+                                   ("CR CR LF", text.replace("\r\n", "\r\r\n").encode("utf-8")),
                                    ("LF only", text.replace("\r\n", "\n").encode("utf-8"))):
                 with self.subTest(name=name, encoding=encoding):
                     found = self.same_as_original(name, data)
@@ -359,6 +421,211 @@ class SavedByOtherTools(VerdictCase):
         self.assertEqual(row["serial_number"], "'=HYPERLINK(\"x\")")
         _, text, _ = self.programs.verdict(self.programs.path(self.save("esc\x1b[2J.txt", report)))
         self.assertNotIn(b"\x1b", text)
+
+
+
+class WhatIsReadInsteadOfGuessed(VerdictCase):
+    def test_a_last_line_without_its_line_end_as_copied_from_a_console(self):
+        for name in ("success", "no-driver", "no-unit", "close-fails"):
+            with self.subTest(name):
+                report = self.reports[name]
+                self.assertTrue(report.endswith(b"\r\n"))
+                found = SavedByOtherTools.same_as_original(self, name, report[:-2])
+                self.assertEqual(found["warnings"],
+                                 ["the last line has no line end, as in text copied from a console window"])
+
+    def test_what_holds_no_text_says_so(self):
+        self.assertEqual(self.verdict_of(b"")["reason"], "empty")
+        self.assertEqual(self.verdict_of(b"\0" * 4096)["reason"], "no text: it holds NUL bytes from its first byte on")
+
+    def test_more_than_a_report_piped_in_names_no_size_it_does_not_know(self):
+        status, output, _ = self.programs.verdict("--json", stdin=b"x" * (3 * 1024 * 1024))
+        [found] = json_lines(output)
+        self.assertEqual((status, found["verdict"]), (1, "not-a-report"))
+        self.assertNotRegex(found["reason"], r"\d{4}")
+
+    def test_the_last_of_several_runs_in_one_file_decides(self):
+        for earlier, later, verdict in (("success", "no-unit", "no-unit"), ("no-unit", "success", "success"),
+                                        ("no-driver", "close-fails", "close-failed")):
+            with self.subTest(earlier=earlier, later=later):
+                found = self.verdict_of(self.reports[earlier] + self.reports[later])
+                self.assertEqual(found["verdict"], verdict)
+                self.assertEqual(len(found["warnings"]), 1)
+                self.assertIn("holds 2 runs", found["warnings"][0])
+        found = self.verdict_of(self.reports["success"] * 2 + self.reports["led-enable-fails"])
+        self.assertEqual((found["verdict"], found["led_enable_status"]), ("led-failed", 7))
+        self.assertIn("holds 3 runs", found["warnings"][0])
+
+
+class PathsThatGiveNoReport(VerdictCase):
+    """A path that gives no report stands as a row of its own, with the
+    system's words, in every format, beside the reports that were read."""
+
+    def cases(self):
+        """(what, path given, source of the unreadable row, reason natively, user to run as)"""
+        room = tempfile.mkdtemp(dir=self.scratch)
+        os.chmod(room, 0o755)
+        empty = os.path.join(room, "empty")
+        os.mkdir(empty)
+        loop = os.path.join(room, "loop.txt")
+        os.symlink(loop, loop)
+        cases = [("a path that is not there", os.path.join(room, "mistyped share"), None, "No such file or directory", ()),
+                 ("an empty folder", empty, None, "a folder with no *.txt report in it", ()),
+                 ("a loop of links", loop, None, "Too many levels of symbolic links", ())]
+        if OPTIONS.wine:
+            return cases
+        # Root reads every file: the permission cases run as nobody.
+        user = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups") if os.geteuid() == 0 else ()
+        locked = self.save(os.path.join(os.path.basename(room), "locked.txt"), self.reports["success"])
+        os.chmod(locked, 0)
+        unsearchable = os.path.join(room, "unsearchable")
+        os.mkdir(unsearchable)
+        inside = os.path.join(unsearchable, "PC01.txt")
+        with open(inside, "wb") as file:
+            file.write(self.reports["success"])
+        os.chmod(unsearchable, 0o644)
+        return cases + [("a file without read permission", locked, None, "Permission denied", user),
+                        ("a folder without search permission", unsearchable, inside, "Permission denied", user)]
+
+    def test_each_in_every_format(self):
+        good = self.save("readable.txt", self.reports["success"])
+        os.chmod(self.scratch, 0o755)
+        for what, path, source, reason, user in self.cases():
+            source = self.programs.path(source or path)
+            for format_name in FORMATS:
+                with self.subTest(what=what, format=format_name):
+                    arguments = ([format_name] if format_name != "text" else []) + [self.programs.path(path),
+                                                                                    self.programs.path(good)]
+                    status, output, errors = self.programs.verdict(*arguments, user=user)
+                    self.assertEqual(status, 2, errors)
+                    self.assertIn(source.encode(), errors)
+                    rows = {row["source"]: row for row in rows_of(format_name, output)}
+                    self.assertEqual(rows[self.programs.path(good)]["verdict"], "success")
+                    self.assertEqual(rows[source]["verdict"], "unreadable")
+                    if OPTIONS.wine:
+                        self.assertNotEqual(rows[source]["reason"], "")
+                    else:
+                        self.assertEqual(rows[source]["reason"], reason)
+                    if format_name == "--html":
+                        self.assertIn(b"2 reports: 1 succeeded, 1 did not.", output)
+                        self.assertIn(b'href="#unreadable">unreadable: 1</a>', output)
+
+
+class OutputThatCannotBeWritten(VerdictCase):
+    """A table cut by a full disk must not pass for a whole one."""
+
+    def test_a_full_disk_and_a_closed_output_in_every_format(self):
+        room = os.path.join(self.scratch, "full-room")
+        os.mkdir(room)
+        for pc in range(40):
+            self.save(os.path.join("full-room", "PC%02d.txt" % pc), self.reports["success"])
+
+        def close_output():
+            os.close(1)
+
+        for format_name in FORMATS:
+            arguments = ([format_name] if format_name != "text" else []) + [self.programs.path(room)]
+            for where, words in (("/dev/full", "No space left on device"), ("closed", "Bad file descriptor")):
+                with self.subTest(format=format_name, output=where):
+                    if where == "closed":
+                        status, errors = self.programs.verdict_to(None, *arguments, before_exec=close_output)
+                    else:
+                        with open(where, "wb") as full:
+                            status, errors = self.programs.verdict_to(full, *arguments)
+                    self.assertEqual(status, 2, errors)
+                    self.assertRegex(errors.decode(), r"\Akelvask-verdict: standard output: \S[^\n]*\n\Z")
+                    if not OPTIONS.wine:
+                        self.assertIn(words, errors.decode())
+
+    def test_a_reader_that_stops_early_ends_it_quietly(self):
+        room = os.path.join(self.scratch, "early-room")
+        os.mkdir(room)
+        for pc in range(400):
+            self.save(os.path.join("early-room", "PC%03d.txt" % pc), self.reports["success"])
+        program = subprocess.Popen(self.programs.command(self.programs.verdict_file, "--json",
+                                                         self.programs.path(room)),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        program.stdout.read(10)
+        program.stdout.close()
+        errors = program.stderr.read()
+        program.wait(timeout=120)
+        self.assertEqual(errors, b"")
+        self.assertIn(program.returncode, (-signal.SIGPIPE, 0, 1))
+
+
+class MessagesAndUsage(VerdictCase):
+    def test_control_characters_never_reach_standard_error(self):
+        name = "esc\x1b]0;retitled\x07\x1b[2J.txt"
+        for arguments in ([self.programs.path(os.path.join(self.scratch, name))], ["--" + name]):
+            with self.subTest(arguments):
+                status, _, errors = self.programs.verdict(*arguments, stdin=b"")
+                self.assertEqual(status, 2)
+                self.assertIn("retitled".encode(), errors)
+                self.assertEqual([byte for byte in errors if byte < 0x20 and byte not in b"\r\n"], [])
+
+    def test_help_version_and_the_end_of_options(self):
+        for option in ("-h", "--help"):
+            with self.subTest(option):
+                status, output, _ = self.programs.verdict(option, stdin=b"")
+                self.assertEqual(status, 0)
+                self.assertTrue(output.startswith(b"Usage: kelvask-verdict"), output)
+                self.assertIn(b"-h, --help", output)
+        status, output, _ = self.programs.verdict("--version", stdin=b"")
+        self.assertEqual(status, 0)
+        self.assertRegex(output.decode(), r"\Akelvask-verdict \d+\.\d+(\.\d+)?\n\Z")
+        status, output, _ = self.programs.verdict("--", "-h", stdin=b"")
+        self.assertEqual(status, 2)
+        self.assertEqual([(row["source"], row["verdict"]) for row in rows_of("text", output)], [("-h", "unreadable")])
+
+    def test_a_terminal_gets_the_usage_instead_of_a_wait(self):
+        if OPTIONS.wine:
+            self.skipTest("Wine gives a program started from a Linux terminal no console of Windows'")
+        controller, terminal = pty.openpty()
+        try:
+            run = subprocess.run(self.programs.command(self.programs.verdict_file), stdin=terminal,
+                                 capture_output=True, timeout=20)
+        finally:
+            os.close(controller)
+            os.close(terminal)
+        self.assertEqual((run.returncode, run.stdout), (2, b""))
+        self.assertTrue(run.stderr.startswith(b"Usage: kelvask-verdict"), run.stderr)
+
+
+def normalised(text):
+    """A document's text as words: roff's escapes and Markdown's line breaks
+    and code marks gone."""
+    text = text.replace("\\-", "-").replace("\\(aq", "'").replace("\\(em", "\u2014").replace("`", "")
+    return " ".join(text.split())
+
+
+class WhatToDo(VerdictCase):
+    """Each verdict's one sentence of advice: on the page, in the text, and
+    in the README and the manual page word for word."""
+
+    def test_every_verdict_its_advice_everywhere(self):
+        room = os.path.join(self.scratch, "every-verdict")
+        os.mkdir(room)
+        for name in ("success", "no-driver", "not-the-driver", "no-unit", "open-status-5", "led-enable-fails",
+                     "close-fails"):
+            self.save(os.path.join("every-verdict", name + ".txt"), self.reports[name])
+        self.save(os.path.join("every-verdict", "cut.txt"), self.reports["success"][:300])
+        self.save(os.path.join("every-verdict", "notes.txt"), b"not a report\n")
+        missing = self.programs.path(os.path.join(self.scratch, "mistyped share"))
+        _, page, _ = self.programs.verdict("--html", self.programs.path(room), missing)
+        groups = re.findall(r'<tbody id="([a-z-]+)">\n<tr class="group"><th colspan="\d+"><b>([a-z-]+): \d+</b> '
+                            r'What to do: (.*?)</th>', page.decode())
+        advice = {name: html.unescape(sentence) for name, heading, sentence in groups if name == heading}
+        self.assertEqual(set(advice), {"success", "no-driver", "not-the-driver", "no-unit", "open-failed",
+                                       "led-failed", "close-failed", "incomplete", "not-a-report", "unreadable"})
+        _, text, _ = self.programs.verdict(self.programs.path(room), missing)
+        told = dict(re.findall(r"^what to do about ([a-z-]+): (.*)$", text.decode(), re.MULTILINE))
+        self.assertEqual(told, {name: sentence for name, sentence in advice.items() if name != "success"})
+        for document in ("README.md", os.path.join("docs", "kelvask-verdict.1")):
+            with open(os.path.join(SOURCE, document), encoding="utf-8") as file:
+                words = normalised(file.read())
+            for name, sentence in advice.items():
+                with self.subTest(document=document, verdict=name):
+                    self.assertTrue(normalised(sentence) in words, "%s does not say: %s" % (document, sentence))
 
 
 class CommandPrompt(VerdictCase):
@@ -458,20 +725,74 @@ class Shell(VerdictCase):
 
 
 class PageFinder(html.parser.HTMLParser):
-    """What a browser built of the page: elements, handlers, text."""
+    """What a browser built of the page: elements, handlers, text, and each
+    report's row as its cells' labels and texts (the row's title is its
+    source)."""
 
     def __init__(self):
         super().__init__()
         self.elements = []
         self.handlers = []
         self.text = []
+        self.rows = []
+        self.cell = None
 
     def handle_starttag(self, tag, attributes):
         self.elements.append(tag)
         self.handlers += [name for name, _ in attributes if name.startswith("on")]
+        attributes = dict(attributes)
+        if tag == "tr" and "report" in attributes.get("class", "").split():
+            self.rows.append({"source": attributes["title"], "kind": attributes["class"].split()[1]})
+        elif tag == "td" and self.rows and "data-label" in attributes:
+            self.cell = attributes["data-label"]
+            self.rows[-1][self.cell] = ""
+
+    def handle_endtag(self, tag):
+        if tag == "td" and self.cell:
+            row = self.rows[-1]
+            row[self.cell.lower()] = row[self.cell]
+            if self.cell == "Verdict":
+                row["verdict"] = row["Verdict"].split(" ")[-1]
+            self.cell = None
 
     def handle_data(self, data):
         self.text.append(data)
+        if self.cell:
+            self.rows[-1][self.cell] += data
+
+
+
+# Run in a copy of the page, without its policy, by the test alone: the
+# boxes as Chromium laid them out, and what a reader would find wrong.
+LAYOUT_SCRIPT = r"""<script>
+const out = {width: innerWidth, scrollWidth: document.documentElement.scrollWidth, problems: [], colours: {}};
+for (const cell of document.querySelectorAll('tr.report td, tr.group th')) {
+  if (!cell.textContent) continue;
+  const box = cell.getBoundingClientRect();
+  const name = (cell.dataset.label || 'group') + ' of ' + (cell.closest('tr').title || cell.textContent.slice(0, 20));
+  if (box.width <= 0 || box.left < -0.5 || box.right > innerWidth + 0.5) out.problems.push('not all visible: ' + name);
+  if (cell.scrollWidth > cell.clientWidth + 1) out.problems.push('runs over its box: ' + name);
+  const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+  for (let node; (node = walker.nextNode());) {
+    if (node.parentElement.closest('.blob')) continue;
+    for (const word of node.data.matchAll(/[^\s\/\\]+/g)) {
+      const range = document.createRange();
+      range.setStart(node, word.index);
+      range.setEnd(node, word.index + word[0].length);
+      const lines = new Set([...range.getClientRects()].map(rect => Math.round(rect.top)));
+      if (lines.size > 1) out.problems.push('word split: ' + word[0] + ' in ' + name);
+    }
+  }
+}
+for (const row of document.querySelectorAll('tr.report')) out.colours[row.classList[1]] = getComputedStyle(row).backgroundColor;
+document.body.dataset.layout = JSON.stringify(out);
+</script>"""
+
+
+def chromium_command(scratch):
+    return ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--user-data-dir=" + tempfile.mkdtemp(dir=scratch)]
 
 
 class PageInABrowser(VerdictCase):
@@ -498,9 +819,7 @@ class PageInABrowser(VerdictCase):
         status, page, _ = self.programs.verdict("--html", room)
         self.assertEqual(status, 1)
         page_file = self.save("room.html", page)
-        chromium = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                    "--user-data-dir=" + tempfile.mkdtemp(dir=self.scratch)]
+        chromium = chromium_command(self.scratch)
         dom = subprocess.run(chromium + ["--dump-dom", "file://" + page_file], capture_output=True,
                              timeout=120, check=True).stdout.decode()
         finder = PageFinder()
@@ -508,17 +827,125 @@ class PageInABrowser(VerdictCase):
         self.assertNotIn("script", finder.elements)
         self.assertNotIn("img", finder.elements)
         self.assertEqual(finder.handlers, [])
-        self.assertEqual(finder.elements.count("tr"), 32)  # the heading and 31 reports
+        self.assertEqual(len(finder.rows), 31)
         text = "".join(finder.text)
         self.assertIn("<script>document.title='run'</script>", text)
         self.assertIn("31 reports: 27 succeeded, 4 did not.", text)
-        # Failures first, each with its verdict in words.
-        rows = dom.split("<tr")[2:]
-        self.assertTrue(all("\u2718" in row for row in rows[:4]) and all("\u2714" in row for row in rows[4:]))
+        # Failures first, the files that tell nothing before the PCs' faults,
+        # each with its verdict in words and marked by its kind.
+        self.assertEqual([row["verdict"] for row in finder.rows[:4]],
+                         ["incomplete", "no-driver", "no-unit", "close-failed"])
+        self.assertEqual([row["kind"] for row in finder.rows], ["nothing"] + ["fault"] * 3 + ["success"] * 27)
+        marks = {"nothing": "? ", "fault": "\u2718 ", "success": "\u2714 "}
+        self.assertTrue(all(row["Verdict"].startswith(marks[row["kind"]]) for row in finder.rows))
+        self.assertEqual([row["pc"] for row in finder.rows[:4]], ["<img src=x onerror=alert(1)>", "PC11", "PC04", "PC23"])
+        # Each count leads to its verdict's rows.
+        for name, count in re.findall(r'<a class="[a-z]+" href="#([a-z-]+)">\1: (\d+)</a>', page.decode()):
+            group = page.decode().split('<tbody id="%s">' % name)[1].split("</tbody>")[0]
+            self.assertEqual(group.count('<tr class="report'), int(count), name)
         picture = os.path.join(OPTIONS.build, "verdict-room.png")
         subprocess.run(chromium + ["--window-size=1280,1400", "--screenshot=" + picture, "file://" + page_file],
                        capture_output=True, timeout=120, check=True)
         self.assertGreater(os.path.getsize(picture), 10000)
+
+
+class PageAtEveryWidth(VerdictCase):
+    """The page of a room with every kind of row, a driver's text of 257
+    characters and a long library path, read at a tablet's width, a half
+    screen's and a wide screen's."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not OPTIONS.browser:
+            raise unittest.SkipTest("the page's checks run with --browser")
+        super().setUpClass()
+
+    def test_no_word_split_no_column_lost_no_sideways_scrolling(self):
+        room = os.path.join(self.scratch, "a share with a long name", "kelvask reports of the lab")
+        os.makedirs(room)
+        folder = os.path.join(self.scratch, "Pico Technology", "PicoScope 7 T&M Stable", "drivers", "usbdrdaq")
+        os.makedirs(folder)
+        shutil.copy(self.programs.unit("full"), folder)
+        long_texts = {"ITEM_0": "2.1.0.42 built for the USB DrDAQ with a long line of words after it",
+                      "ITEM_4": "X" * 257}
+        environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
+        environment.update({"DRDAQ_SIM_" + k: v for k, v in long_texts.items()})
+        long_one = subprocess.run([self.programs.kelvask_file, os.path.join(folder, os.path.basename(
+            self.programs.unit("full")))], env=environment, stdout=subprocess.PIPE, timeout=60, check=True).stdout
+        contents = {"PC%02d.txt" % pc: self.reports["success"] for pc in range(1, 9)}
+        contents.update({"PC02.txt": self.reports["no-unit"], "PC03.txt": self.reports["no-driver"],
+                         "PC04.txt": self.reports["not-the-driver"], "PC05.txt": self.reports["led-colour-fails"],
+                         "PC06.txt": long_one, "PC07.txt": self.reports["success"][:250],
+                         "notes.txt": b"not a report\n"})
+        for name, data in contents.items():
+            with open(os.path.join(room, name), "wb") as file:
+                file.write(data)
+        os.symlink("gone", os.path.join(room, "PC09.txt"))
+        _, page, _ = self.programs.verdict("--html", room)
+        self.assertIn("from " + room + ".", re.sub(r"<[^>]*>", "", page.decode()))
+        probe = page.decode().replace(
+            page.decode().split("\n")[4] + "\n", "", 1).replace("</body>", LAYOUT_SCRIPT + "</body>")
+        self.assertNotIn("Content-Security-Policy", probe)
+        probe_file = self.save("probe.html", probe.encode())
+        page_file = self.save("room-widths.html", page)
+        for width in (500, 900, 1280):
+            with self.subTest(width=width):
+                dom = subprocess.run(chromium_command(self.scratch) + ["--window-size=%d,1000" % width, "--dump-dom",
+                                                                       "file://" + probe_file],
+                                     capture_output=True, timeout=120, check=True).stdout.decode()
+                layout = json.loads(html.unescape(re.search(r'data-layout="([^"]*)"', dom)[1]))
+                self.assertEqual(layout["width"], width)
+                self.assertEqual(layout["problems"], [])
+                self.assertLessEqual(layout["scrollWidth"], width, "the page scrolls sideways")
+                self.assertEqual(set(layout["colours"]), {"success", "fault", "nothing"})
+                self.assertEqual(len(set(layout["colours"].values())), 3, layout["colours"])
+                picture = os.path.join(OPTIONS.build, "verdict-room-%d.png" % width)
+                subprocess.run(chromium_command(self.scratch) + ["--window-size=%d,1600" % width,
+                                                                 "--screenshot=" + picture, "file://" + page_file],
+                               capture_output=True, timeout=120, check=True)
+
+
+class TableInASpreadsheet(VerdictCase):
+    """The room's table as LibreOffice imports it with its UTF-8 filter, as
+    the documents tell: every row and cell whole, no cell a formula."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not OPTIONS.spreadsheet:
+            raise unittest.SkipTest("the spreadsheet's check runs with --spreadsheet")
+        super().setUpClass()
+
+    def test_libreoffice_reads_every_cell_as_written(self):
+        room = os.path.join(self.scratch, "sheet-room")
+        os.mkdir(room)
+        hostile = self.programs.kelvask("full", {"ITEM_0": "=1+1", "ITEM_4": "@SUM(A1:A2)"}, self.scratch)
+        for name, data in (("J\u00fcrgen's PC.txt", self.reports["success"]), ("PC02.txt", self.reports["no-unit"]),
+                           ("PC03, \"quoted\".txt", self.reports["led-colour-fails"]), ("PC04.txt", hostile),
+                           ("PC05.txt", self.reports["success"][:300]), ("PC06.txt", self.reports["no-driver"])):
+            with open(os.path.join(room, name), "wb") as file:
+                file.write(data)
+        _, output, _ = self.programs.verdict("--csv", room)
+        table = self.save("room.csv", output)
+        expected = list(csv.reader(io.StringIO(output.decode("utf-8")[1:], newline=""), strict=True))
+        profile = tempfile.mkdtemp(dir=self.scratch)
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
+                        "--infilter=CSV:44,34,76,1", "--convert-to", "fods", "--outdir", self.scratch, table],
+                       capture_output=True, timeout=300, check=True)
+        names = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+                 "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+        sheet = xml.etree.ElementTree.parse(os.path.join(self.scratch, "room.fods"))
+        rows = []
+        for row in sheet.iterfind(".//table:table-row", names):
+            cells = []
+            for cell in row.iterfind("table:table-cell", names):
+                self.assertIsNone(cell.get("{%s}formula" % names["table"]), "a cell became a formula")
+                text = "\n".join("".join(paragraph.itertext()) for paragraph in cell.iterfind("text:p", names))
+                repeated = int(cell.get("{%s}number-columns-repeated" % names["table"], "1"))
+                cells += [text] * min(repeated, len(expected[0]))
+            rows.append(cells[:len(expected[0])])
+        self.assertEqual(rows, expected)
+        self.assertEqual(rows[0][0], "source")
+        self.assertIn("J\u00fcrgen's PC", [row[11] for row in rows])
 
 
 def main():
@@ -528,6 +955,7 @@ def main():
     parser.add_argument("--wine", action="store_true")
     parser.add_argument("--cannot-run", default="")
     parser.add_argument("--browser", action="store_true")
+    parser.add_argument("--spreadsheet", action="store_true")
     OPTIONS, rest = parser.parse_known_args()
     OPTIONS.build = os.path.abspath(OPTIONS.build)
     if OPTIONS.cannot_run:
