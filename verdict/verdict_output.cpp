@@ -361,6 +361,11 @@ void WritePage(VerdictOutput& Output) {
                 "</b> What to do: " + Html(Facts.Advice) + "</th></tr>\n";
         for (; First < Output.Rows.size() && Output.Rows[First].Found == Found; ++First) {
             Page += PageRowHtml(Output.Rows[First]);
+            // Written as it grows: a room of thousands need not be held twice.
+            if (Page.size() > 65536) {
+                WriteOutput(Page);
+                Page.clear();
+            }
         }
         Page += "</tbody>\n";
     }
