@@ -205,7 +205,7 @@ Outcome ReadExercise(LineReader& Lines, ReportFacts& Facts) {
         return Stops("before the open");
     }
     const std::string Answer = Lines.Take().substr(std::string_view(ReportOpening).size());
-    const Outcome StopsInOpen = Stops("during the open (after \"" + std::string(ReportOpening) + "\")");
+    Outcome StopsInOpen = Stops("during the open (after \"" + std::string(ReportOpening) + "\")");
     if (Answer.empty()) {
         return StopsInOpen;
     }
