@@ -28,6 +28,7 @@ import sys
 # The documents a user or a maintainer reads, each with its format.
 DOCUMENTS = [
     ("README.md", "markdown"),
+    ("docs/administrators.md", "markdown"),
     ("CHANGELOG.md", "markdown"),
     ("keys/README.md", "markdown"),
     ("docs/building.md", "markdown"),

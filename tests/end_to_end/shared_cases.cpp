@@ -728,8 +728,8 @@ bool FindstrTestSaysSuccess(const std::string& Test, const std::string& Report) 
     return Searches > 0 && Test.ends_with("&& echo Kelvask: success");
 }
 
-// The grep and findstr lines that the README and the user's guide give an
-// administrator pass a successful report and fail every other outcome.
+// The grep and findstr lines that the administrators' document gives pass
+// a successful report and fail every other outcome.
 TEST(Documents, SuccessTestsTellSuccessFromEveryFailure) {
     struct Outcome {
         const char* Name;
@@ -746,7 +746,7 @@ TEST(Documents, SuccessTestsTellSuccessFromEveryFailure) {
         {"no LED entry points", WithVariant("without_led"), false},
         {"no close entry point", WithVariant("without_close"), false},
     };
-    for (const char* Name : Documents) {
+    for (const char* Name : {"docs/administrators.md"}) {
         const std::string Document = DocumentText(Name);
         const std::string Grep = LineWith(Document, "grep -cxE");
         const std::string Findstr = LineWith(Document, "findstr /x");
@@ -776,7 +776,8 @@ std::vector<std::string> ManualPageQuotes(const std::string& Page) {
             continue;
         }
         std::string Quote = Line.substr(Open + 1, Close - Open - 1);
-        for (const auto& [Escape, Text] : {std::pair{"\\(rs", "\\"}, {"\\-", "-"}, {"\\(dq", "\""}}) {
+        for (const auto& [Escape, Text] :
+             {std::pair{"\\(rs", "\\"}, {"\\-", "-"}, {"\\(dq", "\""}, {"\\ ", " "}}) {
             for (auto At = Quote.find(Escape); At != std::string::npos; At = Quote.find(Escape, At)) {
                 Quote.replace(At, std::string(Escape).size(), Text);
                 At += std::string(Text).size();
@@ -803,8 +804,8 @@ TEST(Documents, ManualPageQuotesWhatTheProgramWrites) {
 
 TEST(Documents, ManualPageQuotesAreFound) {
     EXPECT_EQ(ManualPageQuotes(".SH \"NOT THIS\"\n.BR \"Close handle:    0\" ,\n.I \"nor this\"\n"
-                               ".B \"C:\\(rsA\\-B\"\ntext \"no\"\n"),
-              (std::vector<std::string>{"Close handle:    0", "C:\\A-B"}));
+                               ".B \"C:\\(rsA\\-B\"\ntext \"no\"\n.B \"Turn\\ on\\ RGB\\ LED:\\ 0\"\n"),
+              (std::vector<std::string>{"Close handle:    0", "C:\\A-B", "Turn on RGB LED: 0"}));
 }
 
 }  // namespace

@@ -600,7 +600,7 @@ def normalised(text):
 
 class WhatToDo(VerdictCase):
     """Each verdict's one sentence of advice: on the page, in the text, and
-    in the README and the manual page word for word."""
+    in the administrators' document and the manual page word for word."""
 
     def test_every_verdict_its_advice_everywhere(self):
         room = os.path.join(self.scratch, "every-verdict")
@@ -620,7 +620,7 @@ class WhatToDo(VerdictCase):
         _, text, _ = self.programs.verdict(self.programs.path(room), missing)
         told = dict(re.findall(r"^what to do about ([a-z-]+): (.*)$", text.decode(), re.MULTILINE))
         self.assertEqual(told, {name: sentence for name, sentence in advice.items() if name != "success"})
-        for document in ("README.md", os.path.join("docs", "kelvask-verdict.1")):
+        for document in (os.path.join("docs", "administrators.md"), os.path.join("docs", "kelvask-verdict.1")):
             with open(os.path.join(SOURCE, document), encoding="utf-8") as file:
                 words = normalised(file.read())
             for name, sentence in advice.items():
@@ -639,10 +639,13 @@ class CommandPrompt(VerdictCase):
             raise unittest.SkipTest("cmd is Windows'")
         super().setUpClass()
 
-    def cmd(self, line, folder, status):
+    def cmd(self, line, folder, status, path=None):
         """Runs the line in cmd and checks its status, saying what it wrote
-        when the status is another."""
-        run = subprocess.run(["wine", "cmd", "/c", line], cwd=folder, capture_output=True, timeout=120)
+        when the status is another. path: a folder put first on cmd's PATH
+        (Wine's WINEPATH), as an installer puts Kelvask's."""
+        environment = dict(os.environ, WINEPATH=path) if path else None
+        run = subprocess.run(["wine", "cmd", "/c", line], cwd=folder, env=environment, capture_output=True,
+                             timeout=120)
         self.assertEqual(run.returncode, status,
                          "%s ended with %d; it wrote %r and %r" % (line, run.returncode, run.stdout, run.stderr))
         return run
@@ -678,13 +681,29 @@ class CommandPrompt(VerdictCase):
         run = self.cmd("Kelvask | kelvask-verdict", pc, 0)
         self.assertEqual(run.stdout, b"-: success\n")
 
-        # The documents' cmd lines, as printed, in the PC's folder.
+        # The documents' cmd lines, as printed, in a folder other than
+        # Kelvask's, with Kelvask's on PATH as the MSI puts it there: the
+        # report is saved where a user may write.
         documented = [command.text for command in commands.run_by("wine-cmd", SOURCE)]
         self.assertIn("Kelvask | kelvask-verdict", documented)
+        elsewhere = os.path.join(self.scratch, "elsewhere")
+        os.mkdir(elsewhere)
+        profile = self.cmd("echo %USERPROFILE%", elsewhere, 0).stdout.decode().strip()
+        documents = subprocess.run(["winepath", "-u", profile + "\\Documents"], capture_output=True,
+                                   check=True).stdout.decode().strip()
+        # Wine links Documents to this machine's home folder: the prefix
+        # gets one of its own, so that the report stays inside it.
+        if os.path.islink(documents):
+            os.unlink(documents)
+            os.mkdir(documents)
         for line in documented:
-            self.cmd(line, pc, 0)
-        with open(os.path.join(pc, "report.txt"), "rb") as file:
+            # Wine's cmd cannot redirect to a quoted path ("Path not
+            # found"); the documents say that the test drops the quotes.
+            line = re.sub(r'> "([^"]*)"', r"> \1", line)
+            self.cmd(line, elsewhere, 0, path=self.programs.path(pc))
+        with open(os.path.join(documents, "report.txt"), "rb") as file:
             self.assertTrue(file.read().endswith(b"Close handle:    0\r\n"), "report.txt")
+        os.remove(os.path.join(documents, "report.txt"))
         os.remove(os.path.join(pc, "USBDrDAQ.dll"))
         run = self.cmd("Kelvask | kelvask-verdict", pc, 1)
         self.assertTrue(run.stdout.startswith(b"-: no-driver"), run.stdout)
