@@ -14,7 +14,9 @@ is run when a block of its runner holds it, in any document: the guide
 shows the README's lines, so the README's runner runs the guide's too.
 
 A command that no test runs carries a visible mark in the paragraph before
-its block: "not run here", and why.
+its block: "not run here", and why. A command in a Markdown paragraph's
+running text (a code span that starts with a program's name and holds its
+arguments) is found too, and carries its mark in its own paragraph.
 
 Report samples stand in ```text blocks; a line there that starts with a
 program's name is a command in the wrong block, and is named too.
@@ -112,13 +114,37 @@ def paragraph_before(lines, index, is_break, is_first=lambda line: False, skip_b
     return "\n".join(reversed(text))
 
 
+# A command in the running text: a code span that starts as a command does
+# and is one a reader would type: with sudo, git or a script, or naming a
+# file or folder (a program's name alone, or with an option, is a name).
+INLINE = re.compile(r"`([^`]+)`")
+TYPED = re.compile(r"^(sudo |git |\./|scripts/|bench/)|[ =]\S*([/\\]|\.(rpm|deb|so|asc|gpg|pub|msi|zip|gz|txt)\b)")
+
+
+def inline_commands(name, lines, at, end):
+    """The commands in the code spans of lines[at:end], a paragraph; the
+    paragraph itself carries their mark."""
+    paragraph = "\n".join(lines[at:end])
+    marked = bool(MARK.search(paragraph))
+    for number in range(at, end):
+        for span in INLINE.findall(lines[number]):
+            span = span.strip()
+            typed = " " in span or (span.startswith("./") and len(span) > 2)
+            if typed and PROGRAM.match(span) and TYPED.search(span):
+                yield Command(name, number + 1, span.strip(), "sh", "", marked)
+
+
 def markdown_commands(name, text):
     lines = text.split("\n")
     at = 0
     while at < len(lines):
         fence = re.match(r"^( *)```(.*)$", lines[at])
         if not fence:
-            at += 1
+            end = at
+            while end < len(lines) and lines[end].strip() and not re.match(r"^( *)```", lines[end]):
+                end += 1
+            yield from inline_commands(name, lines, at, max(end, at + 1))
+            at = max(end, at + 1)
             continue
         indent, words = len(fence.group(1)), fence.group(2).split()
         end = at + 1
@@ -200,7 +226,9 @@ def run_by(runner, source):
 def faults(commands):
     """What is wrong with the documents' commands, a line each."""
     found = []
-    run = {command.text for command in commands if command.runner}
+    # A run command counts with or without its comment.
+    run = {text for command in commands if command.runner
+           for text in (command.text, command.text.split("#")[0].strip())}
     for command in commands:
         if command.runner and command.runner not in RUNNERS:
             found.append("%s: %r names runner %r, which does not exist" % (command.where(), command.text,

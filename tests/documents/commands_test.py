@@ -26,6 +26,15 @@ class Finder(unittest.TestCase):
         self.assertEqual((marked.dialect, marked.marked), ("powershell", True))
         self.assertEqual((plain.text, plain.marked, plain.dialect), ("msiexec /i a.msi /qn", False, "bat"))
 
+    def test_commands_in_the_running_text(self):
+        text = ("Type `kelvask` or open `Kelvask (64-bit)`; from the archive\n"
+                "run `./Kelvask-1.0-linux-x86_64/Kelvask` or `sudo Kelvask /opt/x.so`.\n\n"
+                "On openSUSE (not run here: no such machine), `sudo zypper install ./k.rpm`.\n")
+        found_here = [(command.text, command.marked, command.line) for command in found("doc.md", "markdown", text)]
+        self.assertEqual(found_here, [("./Kelvask-1.0-linux-x86_64/Kelvask", False, 2),
+                                      ("sudo Kelvask /opt/x.so", False, 2),
+                                      ("sudo zypper install ./k.rpm", True, 4)])
+
     def test_a_command_in_a_sample_block_is_found(self):
         [hidden] = found("doc.md", "markdown", "```text\nLibrary & Connection test\nKelvask.exe > r.txt\n```\n")
         self.assertEqual((hidden.text, hidden.dialect), ("Kelvask.exe > r.txt", "text"))

@@ -594,9 +594,18 @@ std::vector<std::string> NamedVersions(const std::string& Document) {
     return Versions;
 }
 
+// The changelog's newest entry: the text before its second heading. The
+// entries below it keep the versions they were written for.
+std::string NewestEntry(const std::string& Changelog) {
+    const std::size_t First = Changelog.find("\n## ");
+    return First == std::string::npos ? Changelog : Changelog.substr(0, Changelog.find("\n## ", First + 1));
+}
+
 TEST(Documents, NameTheProgramsVersionOnly) {
-    for (const char* Name : {"README.md", "docs/user-guide.txt", "docs/Kelvask.1", "CHANGELOG.md"}) {
-        const std::string Text = DocumentText(Name);
+    for (const char* Name :
+         {"README.md", "docs/user-guide.txt", "docs/Kelvask.1", "docs/kelvask-verdict.1", "CHANGELOG.md"}) {
+        const std::string Whole = DocumentText(Name);
+        const std::string Text = std::string(Name) == "CHANGELOG.md" ? NewestEntry(Whole) : Whole;
         const std::vector<std::string> Versions = NamedVersions(Text);
         EXPECT_FALSE(Versions.empty()) << Name << " names no version";
         for (const std::string& Version : Versions) {
@@ -619,6 +628,11 @@ TEST(Documents, DevelopersDocumentsNameTheProgramsVersionOnly) {
             EXPECT_EQ(Version, KELVASK_VERSION) << Name;
         }
     }
+}
+
+TEST(Documents, OlderChangelogEntriesKeepTheirVersions) {
+    EXPECT_EQ(NamedVersions(NewestEntry("# Changelog\n\n## 1.1 (2027-01-02)\n\n- new\n\n## 1.0 (2026-01-01)\n")),
+              (std::vector<std::string>{"1.1"}));
 }
 
 TEST(Documents, VersionsNamedAreFound) {

@@ -4,7 +4,8 @@ unit in every configuration that gives a distinct verdict, and each saved
 report goes through the verdict program in all its formats; the JSON is read
 by a JSON parser, the CSV by a CSV reader, the page by a browser.
 
-  verdict_test.py --build DIR [--wine] [--cannot-run REASON] [--browser]
+  verdict_test.py --build DIR --version VERSION [--wine] [--cannot-run REASON] [--browser]
+                  [--spreadsheet]
 
 DIR is a build folder holding Kelvask, kelvask-verdict and the simulated
 unit. With --wine they are Windows programs, started with wine (run this
@@ -234,7 +235,7 @@ class EveryOutcome(VerdictCase):
                 [found] = json_lines(output)
                 self.assertEqual(found["verdict"], verdict)
                 self.assertEqual(found["source"], path)
-                self.assertEqual(found["kelvask_version"], "0.97")
+                self.assertEqual(found["kelvask_version"], OPTIONS.version)
                 self.assertEqual([found[field] for field in STATUS_FIELDS], statuses)
                 self.assertEqual(found["build"], self.programs.banner_build())
 
@@ -571,8 +572,7 @@ class MessagesAndUsage(VerdictCase):
                 self.assertTrue(output.startswith(b"Usage: kelvask-verdict"), output)
                 self.assertIn(b"-h, --help", output)
         status, output, _ = self.programs.verdict("--version", stdin=b"")
-        self.assertEqual(status, 0)
-        self.assertRegex(output.decode(), r"\Akelvask-verdict \d+\.\d+(\.\d+)?\n\Z")
+        self.assertEqual((status, output.decode()), (0, "kelvask-verdict %s\n" % OPTIONS.version))
         status, output, _ = self.programs.verdict("--", "-h", stdin=b"")
         self.assertEqual(status, 2)
         self.assertEqual([(row["source"], row["verdict"]) for row in rows_of("text", output)], [("-h", "unreadable")])
@@ -975,6 +975,7 @@ def main():
     parser.add_argument("--cannot-run", default="")
     parser.add_argument("--browser", action="store_true")
     parser.add_argument("--spreadsheet", action="store_true")
+    parser.add_argument("--version", required=True, help="the version the build's programs carry")
     OPTIONS, rest = parser.parse_known_args()
     OPTIONS.build = os.path.abspath(OPTIONS.build)
     if OPTIONS.cannot_run:
