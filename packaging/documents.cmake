@@ -105,3 +105,18 @@ function(kelvask_changelog Changelog Form Maintainer Release Out)
   endif()
   file(WRITE ${Out} "${Text}")
 endfunction()
+
+# A manual page as it is installed: its title line's date is the newest
+# CHANGELOG.md entry's and its version the project's, so that a new version
+# is written in project() and the changelog alone.
+function(kelvask_manual_page Page Changelog Version Out)
+  file(STRINGS ${Changelog} Headings REGEX "^## [^ ]+ \\([^)]+\\)$")
+  list(GET Headings 0 Newest)
+  string(REGEX MATCH "^## ([^ ]+) \\(([^)]+)\\)$" Matched "${Newest}")
+  if(NOT CMAKE_MATCH_1 STREQUAL Version)
+    message(FATAL_ERROR "CHANGELOG.md's newest entry is ${CMAKE_MATCH_1}, the project's version ${Version}")
+  endif()
+  set(KELVASK_RELEASE_DATE ${CMAKE_MATCH_2})
+  set(KELVASK_VERSION ${Version})
+  configure_file(${Page} ${Out} @ONLY)
+endfunction()

@@ -2,17 +2,18 @@
 # released platform fails this until every place a user or a maintainer
 # looks names it, and the message says where.
 #
-#   cmake -DSOURCE=<checkout> -DVERSION=<the project's version> -P platforms_named.cmake
+#   cmake -DSOURCE=<checkout> -P platforms_named.cmake
 #
 # - docs/building.md: a row of its platform table for every platform.
 # - README.md, the "Which file" table: every released platform's files, by
-#   the names their generators give them (Kelvask-<v>-<name>.zip and .msi
-#   for Windows, .tar.gz for Linux, kelvask_<v>_<arch>.deb, kelvask-<v>-1.<arch>.rpm).
+#   the names their generators give them, with <version> for the version
+#   (Kelvask-<version>-<name>.zip and .msi for Windows, .tar.gz for Linux,
+#   kelvask_<version>_<arch>.deb, kelvask-<version>-1.<arch>.rpm).
 # - docs/user-guide.txt: every Windows archive name, and every Debian and
 #   RPM architecture in its package lines.
 include(${SOURCE}/cmake/platforms.cmake)
 kelvask_read_platforms()
-set(Version ${VERSION})
+set(Version "<version>")
 
 file(READ ${SOURCE}/docs/building.md Building)
 file(READ ${SOURCE}/README.md Readme)

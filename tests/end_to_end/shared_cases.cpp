@@ -490,6 +490,18 @@ std::vector<std::string> SampleReports(const std::string& Document) {
     return Samples;
 }
 
+// A report with its banner's version left out: a sample shows the report
+// of the version it was written with, and holds for every later one.
+std::string WithoutVersion(std::string Report) {
+    const std::string Title = "Library & Connection test for pico DrDAQ v";
+    const std::size_t At = Report.find(Title);
+    if (At != std::string::npos) {
+        const std::size_t Start = At + Title.size();
+        Report.replace(Start, Report.find('\n', Start) - Start, "<version>");
+    }
+    return Report;
+}
+
 std::string WithLfLineEnds(std::string Text) {
     for (auto At = Text.find("\r\n"); At != std::string::npos; At = Text.find("\r\n", At)) {
         Text.erase(At, 1);
@@ -522,11 +534,12 @@ std::string FirstSampledBuild(const std::string& Document) {
 TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
     std::vector<std::string> Written;
     for (const KelvaskRun& Run : SampledRuns()) {
-        Written.push_back(WithLfLineEnds(T.Run(Run).Report));
+        Written.push_back(WithoutVersion(WithLfLineEnds(T.Run(Run).Report)));
     }
     std::size_t Compared = 0;
     for (const char* Name : Documents) {
-        for (const std::string& Sample : SampleReports(DocumentText(Name))) {
+        for (const std::string& Shown : SampleReports(DocumentText(Name))) {
+            const std::string Sample = WithoutVersion(Shown);
             if (Sample.find("Compiled for " + T.BuiltFor() + "\n") != std::string::npos) {
                 EXPECT_NE(std::find(Written.begin(), Written.end(), Sample), Written.end())
                     << "the sample report in " << Name << " is no report the program writes:\n"
@@ -542,8 +555,11 @@ TEST(Documents, SampleReportsAreWhatTheProgramWrites) {
     if (FirstSampledBuild(Readme) != T.BuiltFor()) {
         return;
     }
+    std::vector<std::string> Samples;
+    for (const std::string& Shown : SampleReports(Readme)) {
+        Samples.push_back(WithoutVersion(Shown));
+    }
     for (const std::string& Report : Written) {
-        const std::vector<std::string> Samples = SampleReports(Readme);
         EXPECT_NE(std::find(Samples.begin(), Samples.end(), Report), Samples.end())
             << "README.md shows no sample of this report:\n"
             << Report;
@@ -601,23 +617,20 @@ std::string NewestEntry(const std::string& Changelog) {
     return First == std::string::npos ? Changelog : Changelog.substr(0, Changelog.find("\n## ", First + 1));
 }
 
+// A new version is written in project() and in a new changelog entry: the
+// documents name release files as Kelvask-<version>-..., the manual pages
+// get theirs when built. Any version a document does name is the program's.
 TEST(Documents, NameTheProgramsVersionOnly) {
-    for (const char* Name :
-         {"README.md", "docs/user-guide.txt", "docs/Kelvask.1", "docs/kelvask-verdict.1", "CHANGELOG.md"}) {
+    for (const char* Name : {"README.md", "docs/administrators.md", "docs/user-guide.txt", "docs/Kelvask.1",
+                             "docs/kelvask-verdict.1", "CHANGELOG.md"}) {
         const std::string Whole = DocumentText(Name);
         const std::string Text = std::string(Name) == "CHANGELOG.md" ? NewestEntry(Whole) : Whole;
-        const std::vector<std::string> Versions = NamedVersions(Text);
-        EXPECT_FALSE(Versions.empty()) << Name << " names no version";
-        for (const std::string& Version : Versions) {
+        for (const std::string& Version : NamedVersions(Text)) {
             EXPECT_EQ(Version, KELVASK_VERSION) << Name;
         }
     }
-    EXPECT_TRUE(DocumentText("CHANGELOG.md").find("\n## " KELVASK_VERSION " (") != std::string::npos)
-        << "CHANGELOG.md has no entry for " KELVASK_VERSION;
-    EXPECT_TRUE(DocumentText("docs/Kelvask.1").find("\"Kelvask " KELVASK_VERSION "\"") != std::string::npos)
-        << "the manual page's title does not name " KELVASK_VERSION;
-    EXPECT_TRUE(DocumentText("docs/user-guide.txt").starts_with("Kelvask " KELVASK_VERSION ":"))
-        << "the user's guide's title does not name " KELVASK_VERSION;
+    EXPECT_TRUE(NewestEntry(DocumentText("CHANGELOG.md")).find("\n## " KELVASK_VERSION " (") != std::string::npos)
+        << "CHANGELOG.md's newest entry is not " KELVASK_VERSION;
 }
 
 // The documents for developers need name no version, but any they name is
