@@ -867,19 +867,10 @@ class PageInABrowser(VerdictCase):
                        capture_output=True, timeout=120, check=True)
         self.assertGreater(os.path.getsize(picture), 10000)
 
-
-class PageAtEveryWidth(VerdictCase):
-    """The page of a room with every kind of row, a driver's text of 257
-    characters and a long library path, read at a tablet's width, a half
-    screen's and a wide screen's."""
-
-    @classmethod
-    def setUpClass(cls):
-        if not OPTIONS.browser:
-            raise unittest.SkipTest("the page's checks run with --browser")
-        super().setUpClass()
-
     def test_no_word_split_no_column_lost_no_sideways_scrolling(self):
+        """The page of a room with every kind of row, a driver's text of 257
+        characters and a long library path, read at a tablet's width, a
+        half screen's and a wide screen's."""
         room = os.path.join(self.scratch, "a share with a long name", "kelvask reports of the lab")
         os.makedirs(room)
         folder = os.path.join(self.scratch, "Pico Technology", "PicoScope 7 T&M Stable", "drivers", "usbdrdaq")
