@@ -1,6 +1,7 @@
 // The verdicts as text (one line a report, what to do, and a count), JSON
-// Lines, CSV or one HTML page. Written report by report, except the page,
-// which lists the failures first and so is written at the end.
+// Lines, CSV or one HTML page (verdict_page.h). Written report by report,
+// except the page, which lists the failures first and so is written at the
+// end.
 #pragma once
 
 #include <array>
@@ -41,6 +42,11 @@ void BeginOutput(VerdictOutput& Output);
 void WriteVerdict(VerdictOutput& Output, const std::string& Source, const std::optional<LocalTime>& Written,
                   const ReportFacts& Facts);
 void EndOutput(VerdictOutput& Output);
+
+// ISO 8601 with the PC's offset from UTC, which sorts and reads the same
+// everywhere: 2026-12-13T09:41:07+01:00.
+std::string TimeText(const LocalTime& Time);
+std::string Joined(const std::vector<std::string>& Items, const char* Separator);
 
 // Text that is not UTF-8 (a file name on Linux may be any bytes) as the
 // ANSI code page's characters, so nothing is dropped.

@@ -629,7 +629,8 @@ TEST(Documents, NameTheProgramsVersionOnly) {
             EXPECT_EQ(Version, KELVASK_VERSION) << Name;
         }
     }
-    EXPECT_TRUE(NewestEntry(DocumentText("CHANGELOG.md")).find("\n## " KELVASK_VERSION " (") != std::string::npos)
+    EXPECT_TRUE(NewestEntry(DocumentText("CHANGELOG.md")).find("\n## " KELVASK_VERSION " (") !=
+                std::string::npos)
         << "CHANGELOG.md's newest entry is not " KELVASK_VERSION;
 }
 
@@ -644,8 +645,9 @@ TEST(Documents, DevelopersDocumentsNameTheProgramsVersionOnly) {
 }
 
 TEST(Documents, OlderChangelogEntriesKeepTheirVersions) {
-    EXPECT_EQ(NamedVersions(NewestEntry("# Changelog\n\n## 1.1 (2027-01-02)\n\n- new\n\n## 1.0 (2026-01-01)\n")),
-              (std::vector<std::string>{"1.1"}));
+    EXPECT_EQ(
+        NamedVersions(NewestEntry("# Changelog\n\n## 1.1 (2027-01-02)\n\n- new\n\n## 1.0 (2026-01-01)\n")),
+        (std::vector<std::string>{"1.1"}));
 }
 
 TEST(Documents, VersionsNamedAreFound) {
