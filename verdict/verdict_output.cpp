@@ -207,12 +207,15 @@ std::string PcOf(const std::string& Source) {
 
 void BeginOutput(VerdictOutput& Output) {
     if (Output.Format == OutputFormat::Csv) {
-        // A byte-order mark: Excel then reads the file as UTF-8. New
-        // columns go at the end, where no script reads by position.
-        WriteOutput("\xEF\xBB\xBF");
-        WriteCsvRow({"source", "verdict", "reason", "build", "driver_version", "serial_number", "open_status",
-                     "led_enable_status", "led_colour_status", "close_status", "warnings", "pc", "written",
-                     "kelvask_version", "library"});
+        // A byte-order mark, so that Excel reads the file as UTF-8, then the
+        // header row. New columns go at the end, where no script reads by
+        // position. One constant: built from short words, the compiler's
+        // stores would leave fragments such as "buil" that lintian takes
+        // for misspellings.
+        WriteOutput(
+            "\xEF\xBB\xBF"
+            "source,verdict,reason,build,driver_version,serial_number,open_status,led_enable_status,"
+            "led_colour_status,close_status,warnings,pc,written,kelvask_version,library\r\n");
     }
 }
 
