@@ -70,28 +70,20 @@ std::string Breakable(const std::string& Text, bool IsPath = false) {
     return Out;
 }
 
-const char* KindClass(Verdict Found) {
-    switch (FactsOf(Found).Kind) {
-        case VerdictKind::Success:
-            return "success";
-        case VerdictKind::SetUpFault:
-            return "fault";
-        case VerdictKind::TellsNothing:
-            return "nothing";
-    }
-    return "nothing";
-}
+// How each kind of verdict looks: its style class (a colour) and the mark
+// before its name, so that the kinds differ without colour too.
+struct KindLook {
+    const char* Class;
+    const char* Mark;
+};
 
-const char* KindMark(Verdict Found) {
-    switch (FactsOf(Found).Kind) {
-        case VerdictKind::Success:
-            return "\u2714 ";  // check mark
-        case VerdictKind::SetUpFault:
-            return "\u2718 ";  // cross
-        case VerdictKind::TellsNothing:
-            return "? ";
-    }
-    return "? ";
+const KindLook& LookOf(Verdict Found) {
+    static constexpr KindLook Looks[] = {
+        {"success", "\u2714 "},  // VerdictKind::Success: a check mark
+        {"fault", "\u2718 "},    // VerdictKind::SetUpFault: a cross
+        {"nothing", "? "},       // VerdictKind::TellsNothing
+    };
+    return Looks[static_cast<std::size_t>(FactsOf(Found).Kind)];
 }
 
 // Wide windows get a table; below 75em (a laptop's half screen, a tablet)
@@ -119,8 +111,21 @@ constexpr char PageStyle[] =
     "td{border:none;padding:.15em .6em}td:empty{display:none}"
     "td::before{content:attr(data-label) \": \";font-weight:bold;font-family:system-ui,sans-serif}}";
 
-constexpr const char* Columns[] = {"PC",      "Verdict",        "Reason",        "Written", "Kelvask",
-                                   "Library", "Driver version", "Serial number", "Warnings"};
+// The columns in order: each one's heading, which labels its line on a
+// card, and its style class.
+struct Column {
+    const char* Label;
+    const char* Class;
+};
+constexpr Column Columns[] = {{"PC", "pc"},
+                              {"Verdict", "verdict"},
+                              {"Reason", "reason"},
+                              {"Written", "written"},
+                              {"Kelvask", "kelvask"},
+                              {"Library", "library"},
+                              {"Driver version", "driver"},
+                              {"Serial number", "serial"},
+                              {"Warnings", "warnings"}};
 constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
 
 std::string BreakablePath(const std::string& Text) {
@@ -136,19 +141,21 @@ std::string PageTime(const std::string& Time) {
            Html(Time.substr(11)) + "</span>";
 }
 
-std::string Cell(const char* Class, int Column, const std::string& Content) {
-    return std::string("<td class=\"") + Class + "\" data-label=\"" + Columns[Column] + "\">" + Content +
-           "</td>";
-}
-
 std::string PageRowHtml(const PageRow& Row) {
-    return std::string("<tr class=\"report ") + KindClass(Row.Found) + "\" title=\"" + Html(Row.Source) +
-           "\">" + Cell("pc", 0, BreakablePath(PcOf(Row.Source))) +
-           Cell("verdict", 1, KindMark(Row.Found) + std::string(VerdictName(Row.Found))) +
-           Cell("reason", 2, Breakable(Row.Reason)) + Cell("written", 3, PageTime(Row.Written)) +
-           Cell("kelvask", 4, Breakable(Row.Kelvask)) + Cell("library", 5, BreakablePath(Row.Library)) +
-           Cell("driver", 6, Breakable(Row.DriverVersion)) + Cell("serial", 7, Breakable(Row.SerialNumber)) +
-           Cell("warnings", 8, Breakable(Row.Warnings)) + "</tr>\n";
+    // The cells' contents, in the order of Columns.
+    const std::string Cells[ColumnCount] = {
+        BreakablePath(PcOf(Row.Source)), LookOf(Row.Found).Mark + std::string(VerdictName(Row.Found)),
+        Breakable(Row.Reason),           PageTime(Row.Written),
+        Breakable(Row.Kelvask),          BreakablePath(Row.Library),
+        Breakable(Row.DriverVersion),    Breakable(Row.SerialNumber),
+        Breakable(Row.Warnings)};
+    std::string Out = std::string("<tr class=\"report ") + LookOf(Row.Found).Class + "\" title=\"" +
+                      Html(Row.Source) + "\">";
+    for (int Index = 0; Index < ColumnCount; ++Index) {
+        Out += std::string("<td class=\"") + Columns[Index].Class + "\" data-label=\"" +
+               Columns[Index].Label + "\">" + Cells[Index] + "</td>";
+    }
+    return Out + "</tr>\n";
 }
 
 }  // namespace
@@ -175,13 +182,14 @@ void WritePage(VerdictOutput& Output) {
     for (int Index = 0; Index < VerdictCount; ++Index) {
         const auto Found = static_cast<Verdict>(Index);
         if (const std::size_t Count = Output.Counts[static_cast<std::size_t>(Index)]; Count > 0) {
-            Page += std::string("<li><a class=\"") + KindClass(Found) + "\" href=\"#" + VerdictName(Found) +
-                    "\">" + VerdictName(Found) + ": " + std::to_string(Count) + "</a></li>\n";
+            Page += std::string("<li><a class=\"") + LookOf(Found).Class + "\" href=\"#" +
+                    VerdictName(Found) + "\">" + VerdictName(Found) + ": " + std::to_string(Count) +
+                    "</a></li>\n";
         }
     }
     Page += "</ul>\n<table>\n<thead><tr>";
-    for (const char* Column : Columns) {
-        Page += std::string("<th>") + Column + "</th>";
+    for (const Column& Heading : Columns) {
+        Page += std::string("<th>") + Heading.Label + "</th>";
     }
     Page += "</tr></thead>\n";
     // One group a verdict, headed by what to do about it.

@@ -150,6 +150,11 @@ def rows_of(format_name, output):
 FORMATS = ("text", "--json", "--csv", "--html")
 
 
+def format_arguments(format_name):
+    """The option that asks for a format (text needs none)."""
+    return [] if format_name == "text" else [format_name]
+
+
 def json_lines(output):
     """Every line parsed strictly: RFC 8259, no NaN, valid UTF-8."""
     def refuse(constant):
@@ -216,6 +221,15 @@ class VerdictCase(unittest.TestCase):
         self.assertEqual(len(lines), 1, "exit status %d, standard output %r" % (status, output))
         [found] = lines
         self.assertEqual(status, 0 if found["verdict"] == "success" else 1)
+        return found
+
+    def same_as_original(self, name, data):
+        """The verdict of a report's bytes, which must read as the
+        original report of that name does."""
+        original = self.verdict_of(self.reports[name])
+        found = self.verdict_of(data)
+        for field in ("verdict", "library", "attempts", *STATUS_FIELDS, "unit_info_after_open"):
+            self.assertEqual(found[field], original[field], field)
         return found
 
 
@@ -351,13 +365,6 @@ class StandardInputAndFolders(VerdictCase):
 
 class SavedByOtherTools(VerdictCase):
 
-    def same_as_original(self, name, data):
-        original = self.verdict_of(self.reports[name])
-        found = self.verdict_of(data)
-        for field in ("verdict", "library", "attempts", *STATUS_FIELDS, "unit_info_after_open"):
-            self.assertEqual(found[field], original[field], field)
-        return found
-
     def test_other_encodings_and_line_ends(self):
         for name in ("success", "no-unit", "not-the-driver"):
             text = self.reports[name].decode("utf-8")
@@ -431,7 +438,7 @@ class WhatIsReadInsteadOfGuessed(VerdictCase):
             with self.subTest(name):
                 report = self.reports[name]
                 self.assertTrue(report.endswith(b"\r\n"))
-                found = SavedByOtherTools.same_as_original(self, name, report[:-2])
+                found = self.same_as_original(name, report[:-2])
                 self.assertEqual(found["warnings"],
                                  ["the last line has no line end, as in text copied from a console window"])
 
@@ -495,8 +502,7 @@ class PathsThatGiveNoReport(VerdictCase):
             source = self.programs.path(source or path)
             for format_name in FORMATS:
                 with self.subTest(what=what, format=format_name):
-                    arguments = ([format_name] if format_name != "text" else []) + [self.programs.path(path),
-                                                                                    self.programs.path(good)]
+                    arguments = format_arguments(format_name) + [self.programs.path(path), self.programs.path(good)]
                     status, output, errors = self.programs.verdict(*arguments, user=user)
                     self.assertEqual(status, 2, errors)
                     self.assertIn(source.encode(), errors)
@@ -525,7 +531,7 @@ class OutputThatCannotBeWritten(VerdictCase):
             os.close(1)
 
         for format_name in FORMATS:
-            arguments = ([format_name] if format_name != "text" else []) + [self.programs.path(room)]
+            arguments = format_arguments(format_name) + [self.programs.path(room)]
             for where, words in (("/dev/full", "No space left on device"), ("closed", "Bad file descriptor")):
                 with self.subTest(format=format_name, output=where):
                     if where == "closed":
