@@ -1,21 +1,48 @@
 # shellcheck shell=bash
-# What every script that runs many checks shares, sourced after `set -euo
-# pipefail`:
+# What every script that runs many checks shares. Sourcing it only defines;
+# a script begins its checks with begin_checks, after `set -euo pipefail`:
 #
-#   scratch        a folder of its own, removed when the script ends (a
-#                  script with more to clean sets its own EXIT trap, which
-#                  removes it too)
+#   begin_checks   makes $scratch, a folder of the script's own, removed
+#                  when the script ends (a script with more to clean sets
+#                  its own EXIT trap, which removes it too), and sets
+#                  failures to 0
 #   fail MESSAGE   says what failed and counts it in failures; the script
 #                  goes on, to report every failure, and ends with
 #                  [ "$failures" -eq 0 ]
+#   quietly COMMAND...
+#                  runs a command with its output in a log, shown only when
+#                  it fails; its status is the command's
+#   packed ...     tests/packed.py with the tests' Python (KELVASK_PYTHON,
+#                  which CTest sets): a program run against the simulated
+#                  unit and compared with its build's, a build's install
+#                  lists, a release file's members
 #   compare_files FIRST SECOND LABEL [LEFT_OUT...]
 #                  compares two folders' files by name, those named
 #                  LEFT_OUT aside; says each that differs or is in one
 #                  folder only, then "LABEL: N of M files identical", and
 #                  succeeds only when all are
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
+begin_checks() {
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    failures=0
+}
+
+quietly() {
+    local log status=0
+    log=$(mktemp "$scratch/quietly.XXXXXX")
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        echo "failed with exit status $status: $*" >&2
+    fi
+    return "$status"
+}
+
+CHECKS_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+packed() {
+    "${KELVASK_PYTHON:?tests/packed.py runs with the Python CTest names in KELVASK_PYTHON}" \
+        "$CHECKS_TOP/tests/packed.py" "$@"
+}
 
 fail() {
     echo "  FAILED: $*" >&2

@@ -76,24 +76,27 @@ apt_quietly() {
 # from other folders.
 KELVASK_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Reading the list of platforms needs CMake itself.
-require_packages cmake
-
-# The list of platforms (CMakePresets.json), read once, as the table
+# The list of platforms (CMakePresets.json) as the table
 # cmake/platforms.cmake prints: a line a platform, its facts separated by
-# tabs in this order, a list's items by ";".
+# tabs in this order, a list's items by ";". A script that asks of the
+# platforms reads it once, first (reading it needs CMake itself); the
+# functions below read it themselves when it has not been read.
 PLATFORM_FACTS=(NAME RUNNER PACKAGES ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH OS CPU EMULATOR WHY_NOT_HERE)
 read_platforms() {
+    require_packages cmake
     PLATFORM_TABLE=$(cmake -P "$KELVASK_TOP/cmake/platforms.cmake") || {
         echo "cannot read the list of platforms (cmake -P cmake/platforms.cmake)" >&2
         exit 1
     }
 }
-read_platforms
+platform_table() {
+    [ -n "${PLATFORM_TABLE+set}" ] || read_platforms
+    echo "$PLATFORM_TABLE"
+}
 
 # The platforms, in the order the presets file gives them.
 platforms() {
-    cut -f 1 <<<"$PLATFORM_TABLE"
+    platform_table | cut -f 1
 }
 
 # platform_fact PRESET FACT: one of PLATFORM_FACTS of the platform; empty
@@ -108,7 +111,7 @@ platform_fact() {
                 if [ "${line%%$'\t'*}" = "$1" ]; then
                     cut -f $((column + 1)) <<<"$line"
                 fi
-            done <<<"$PLATFORM_TABLE"
+            done < <(platform_table)
             return 0
         fi
     done
@@ -123,33 +126,6 @@ released_platforms() {
         if [ -n "$(platform_fact "$preset" ARCHIVE_NAME)" ]; then
             echo "$preset"
         fi
-    done
-}
-
-# build_fact BUILD NAME: a fact the build in folder BUILD wrote of itself
-# (see the end of CMakeLists.txt); fails when the build has not written it.
-build_fact() {
-    local line
-    # Split at the first "=", as scripts/wine-prefix reads its list: read
-    # with IFS== would drop an "=" that ends the value.
-    while IFS= read -r line; do
-        if [ "${line%%=*}" = "$2" ]; then
-            echo "${line#*=}"
-            return 0
-        fi
-    done <"$1/build-facts"
-    echo "build_fact: $1/build-facts has no $2" >&2
-    return 1
-}
-
-# members BUILD COMPONENT [PREFIX]: the files the install rules put into
-# the component's packages (MEMBERS_<component>), one a line, each after
-# PREFIX.
-members() {
-    local member list
-    list=$(build_fact "$1" "MEMBERS_$2") || return 1
-    for member in $list; do
-        echo "${3:-}$member"
     done
 }
 
@@ -183,75 +159,6 @@ platform_packages() {
             echo "$package"
         done
     done | sort -u
-}
-
-# run_against_unit PRESET PROGRAM [ARGUMENT...]: runs a program of the
-# platform (a path, or a command on PATH) against the simulated unit of its
-# build, under the emulator its toolchain names (qemu-user, or Wine through
-# scripts/wine-prefix); the report goes to standard output. The bare name
-# finds the unit: on Windows in the current folder, which is the unit's
-# (never beside the program), on Linux through LD_LIBRARY_PATH. The one way
-# every script runs a program against the unit.
-run_against_unit() {
-    local preset=$1 program=$2
-    shift 2
-    local unit=$KELVASK_TOP/build/$preset/simulated_unit/full emulator
-    IFS=';' read -r -a emulator <<<"$(platform_fact "$preset" EMULATOR)"
-    # A relative path is the caller's, not the unit folder's.
-    [[ $program != */* || $program == /* ]] || program=$PWD/$program
-    (cd "$unit" && LD_LIBRARY_PATH=$unit "${emulator[@]}" "$program" "$@")
-}
-
-# built_kelvask PRESET: the platform's own build of Kelvask (Kelvask.exe on
-# Windows).
-built_kelvask() {
-    local built=$KELVASK_TOP/build/$1/Kelvask
-    [ -f "$built" ] || built=$built.exe
-    echo "$built"
-}
-
-# runs_as_built PRESET PROGRAM: whether PROGRAM writes what the build's own
-# program writes against the simulated unit, a whole successful run, and
-# ends with status 0. Prints the banner's build line; says on standard error
-# what is off.
-runs_as_built() {
-    local preset=$1 program=$2 folder status=0 off=0
-    local built
-    built=$(built_kelvask "$preset")
-    folder=$(mktemp -d)
-    (cd "$folder" && run_against_unit "$preset" "$built" >built-report) || true
-    (cd "$folder" && run_against_unit "$preset" "$program" >report) || status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "exit status $status" >&2
-        off=1
-    fi
-    if ! cmp -s "$folder/report" "$folder/built-report"; then
-        echo "it writes otherwise than its build:" >&2
-        diff <(cat -A "$folder/built-report") <(cat -A "$folder/report") >&2 || true
-        off=1
-    fi
-    if ! tail -n 1 "$folder/report" | grep -q $'^Close handle:    0\r$'; then
-        echo "not a whole successful run" >&2
-        off=1
-    fi
-    head -n 2 "$folder/report" | tail -n 1 | tr -d '\r'
-    rm -rf "$folder"
-    return "$off"
-}
-
-# verdict_runs PRESET PROGRAM: whether PROGRAM, a kelvask-verdict of the
-# platform, reads the report of the build's own Kelvask from standard input
-# as a success and ends with status 0. Prints what it said.
-verdict_runs() {
-    local preset=$1 program=$2 folder said status=0
-    local built
-    built=$(built_kelvask "$preset")
-    folder=$(mktemp -d)
-    (cd "$folder" && run_against_unit "$preset" "$built" >report) || true
-    said=$(cd "$folder" && run_against_unit "$preset" "$program" - <report) || status=$?
-    rm -rf "$folder"
-    echo "$said"
-    [ "$status" -eq 0 ] && [ "$said" = "-: success" ]
 }
 
 # What the benchmark needs beyond this machine's platform: the C floor's

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Checks a release's winget manifests: each file against the schema of the
 rules Kelvask's manifests rely on (manifest.schema.json beside this file),
 the three alike in identifier and version, and every installer's hash and
@@ -7,8 +6,8 @@ product code against the package in the same folder.
     check_manifests.py FOLDER
 
 Prints one line per manifest; exit status 1 with the reasons when anything
-is off. Runs with Debian's python3 (python3-jsonschema, python3-yaml):
-/usr/bin/python3, since another python3 on PATH may lack them.
+is off. Runs with the tests' Python, which has Debian's python3-jsonschema
+and python3-yaml (CMake finds it).
 """
 import hashlib
 import json

@@ -15,7 +15,7 @@ set(ManifestVersion 1.6.0)
 
 function(read_installer Build OutLine OutVersion OutSummary OutVendor)
   include(${Build}/CPackConfig.cmake)
-  set(Package Kelvask-${CPACK_PACKAGE_VERSION}-${CPACK_KELVASK_ARCHIVE_NAME}.msi)
+  set(Package ${CPACK_KELVASK_FILE_msi})
   if(NOT EXISTS ${RELEASE}/${Package})
     message(FATAL_ERROR "${RELEASE}/${Package} is missing: pack it first")
   endif()

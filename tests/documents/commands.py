@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The commands the documents show, and who runs them.
 
     commands.py check SOURCE          every command is run by a test or marked

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The command finder on small documents: each kind of block it must find,
 and each fault it must name."""
 

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Runs the documents' commands that run natively, exactly as printed.
 
     run_commands.py SOURCE BUILD

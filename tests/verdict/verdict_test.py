@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """kelvask-verdict as its users meet it: Kelvask runs against the simulated
 unit in every configuration that gives a distinct verdict, and each saved
 report goes through the verdict program in all its formats; the JSON is read

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The release's winget manifests: written by packaging/winget/manifests.cmake
 from a Windows build's CPack settings and its package, then checked by
 packaging/winget/check_manifests.py. The manifests it writes pass; each

@@ -1,0 +1,264 @@
+"""What every check of installed and packed programs shares: a build's
+facts (build-facts.json), what a package holds and unpacking it, the one
+reader of ELF symbol versions and of Windows imports, and running a
+program against the simulated unit as its build's own program runs.
+
+Run as a command, it is that last helper for the shell scripts, and a
+reader of a build's install lists:
+
+    packed.py run-and-compare BUILD PROGRAM [VERDICT]
+    packed.py members BUILD COMPONENT [PREFIX]
+    packed.py package-members PACKAGE
+
+run-and-compare runs PROGRAM against BUILD's simulated unit, under the
+emulator BUILD's toolchain names, beside BUILD's own Kelvask: it must
+write the same report byte for byte, end with status 0, and BUILD's own
+kelvask-verdict must read that report as a success. VERDICT, a
+kelvask-verdict to check too, must read it the same way. It prints the
+banner's build line and what kelvask-verdict said; on a fault, says which
+and ends with status 1.
+"""
+import io
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+
+SOURCE = pathlib.Path(__file__).resolve().parent.parent
+
+
+class Fault(Exception):
+    """A check's finding: the file and what is wrong with it."""
+
+
+def facts(build):
+    return json.loads((pathlib.Path(build) / "build-facts.json").read_text())
+
+
+def members(build, component, prefix=""):
+    return [prefix + member for member in facts(build)["members"][component]]
+
+
+def program_name(build, name):
+    """A program's file name in the build's platform (Kelvask.exe on Windows)."""
+    return name + (".exe" if facts(build)["imports"] else "")
+
+
+def built(build, name):
+    """The build's own program: Kelvask at the top, kelvask-verdict in verdict/."""
+    folder = pathlib.Path(build) if name == "Kelvask" else pathlib.Path(build) / "verdict"
+    return folder / program_name(build, name)
+
+
+# --- What a package holds ---------------------------------------------------
+def _extract(archive, folder):
+    # Python's own safety filter for archives, where this Python has it.
+    if hasattr(tarfile, "data_filter"):
+        archive.extractall(folder, filter="tar")
+    else:
+        archive.extractall(folder)
+
+
+def _tar_members(data):
+    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+        return [member.name.removeprefix("./") for member in archive.getmembers() if not member.isdir()]
+
+
+def package_members(package):
+    """The files a release file holds, folders left out, sorted."""
+    package = pathlib.Path(package)
+    name = package.name
+    if name.endswith(".zip"):
+        with zipfile.ZipFile(package) as archive:
+            listed = [info.filename for info in archive.infolist() if not info.is_dir()]
+    elif name.endswith(".tar.gz"):
+        listed = _tar_members(package.read_bytes())
+    elif name.endswith(".deb"):
+        listed = ["/" + member for member in _tar_members(run(["dpkg-deb", "--fsys-tarfile", str(package)],
+                                                                binary=True))]
+    elif name.endswith(".rpm"):
+        # A folder's mode has S_IFDIR (0o040000); rpm's own query names the rest.
+        table = rpm_query(package, "[%{FILEMODES}\t%{FILENAMES}\n]")
+        listed = [path for mode, path in (line.split("\t", 1) for line in table.splitlines())
+                  if int(mode) & 0o170000 != 0o040000]
+    elif name.endswith(".msi"):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            unpack(package, folder)
+            listed = [str(path.relative_to(folder)) for path in folder.rglob("*") if not path.is_dir()]
+    else:
+        raise Fault(f"{package}: not a kind of release file the checks know")
+    return sorted(listed)
+
+
+def unpack(package, folder):
+    """Unpacks a release file into folder, as its user's tools would."""
+    package = pathlib.Path(package)
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    name = package.name
+    if name.endswith(".zip"):
+        with zipfile.ZipFile(package) as archive:
+            archive.extractall(folder)
+    elif name.endswith(".tar.gz"):
+        with tarfile.open(package) as archive:
+            _extract(archive, folder)
+    elif name.endswith(".deb"):
+        run(["dpkg-deb", "-x", str(package), str(folder)])
+    elif name.endswith(".rpm"):
+        with open(package, "rb") as stream:
+            data = subprocess.run(["rpm2archive", "-"], stdin=stream, capture_output=True, check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+            _extract(archive, folder)
+    elif name.endswith(".msi"):
+        # msiextract names the 32-bit Program Files folder, not the 64-bit
+        # one: either way, the package's own folder comes out on top.
+        run(["msiextract", "-C", str(folder), str(package)])
+        inside = folder / "Program Files"
+        if inside.is_dir():
+            for entry in inside.iterdir():
+                entry.rename(folder / entry.name)
+            inside.rmdir()
+    return folder
+
+
+def rpm_query(package, query_format):
+    """rpm -qp --qf of a package file, read from standard input: rpm expands
+    a package's name as a shell expands words, which a quote in the path
+    (a user's "Jürgen's" folder) breaks."""
+    with open(package, "rb") as stream:
+        return subprocess.run(["rpm", "-qp", "--qf", query_format, "/dev/stdin"], stdin=stream,
+                              capture_output=True, text=True, check=True).stdout
+
+
+def run(command, binary=False, **options):
+    return subprocess.run(command, capture_output=True, text=not binary, check=True, **options).stdout
+
+
+# --- What a program imports -------------------------------------------------
+def elf_newest_versions(program):
+    """The newest version the program needs of each library's symbols,
+    {"GLIBC": (2, 34), "GLIBCXX": (3, 4)}, from readelf's version needs."""
+    newest = {}
+    for library, version in re.findall(r"Name: (GLIBC|GLIBCXX)_([0-9.]+)", run(["readelf", "-V", "-W", str(program)])):
+        number = tuple(int(part) for part in version.split("."))
+        newest[library] = max(newest.get(library, number), number)
+    return newest
+
+
+def elf_machine(program):
+    header = run(["readelf", "-h", "-W", str(program)])
+    fields = dict(line.strip().split(":", 1) for line in header.splitlines() if ":" in line)
+    return f'{fields["Machine"].strip()}, {fields["Class"].strip()}'
+
+
+def pe_imports(build, program):
+    """The libraries a Windows program imports, and the format objdump names."""
+    objdump = facts(build)["objdump"][0]
+    private = run([objdump, "-p", str(program)])
+    imports = sorted(re.findall(r"^\s*DLL Name: (\S+)$", private, re.MULTILINE))
+    file_format = re.search(r"file format (\S+)", run([objdump, "-f", str(program)])).group(1)
+    return imports, file_format
+
+
+def version_text(number):
+    return ".".join(str(part) for part in number)
+
+
+def check_imports(build, program):
+    """Holds a packed program to its build's import rules: a Linux program
+    to the C and C++ library floors, a Windows one to the libraries its
+    build allows. Returns a line to show."""
+    build_facts = facts(build)
+    name = pathlib.Path(program).name
+    if build_facts["imports"]:
+        allowed = sorted(build_facts["imports"][pathlib.Path(program).stem])
+        imports, file_format = pe_imports(build, program)
+        if imports != allowed:
+            raise Fault(f"{program}: imports {' '.join(imports)}; its build allows {' '.join(allowed)} only")
+        return f"{name}: {file_format}, imports {' '.join(imports)}"
+    newest = elf_newest_versions(program)
+    for library, floor in build_facts["floors"].items():
+        floor = tuple(int(part) for part in floor.split("."))
+        if newest.get(library, (0,)) > floor:
+            raise Fault(f"{program}: imports {library}_{version_text(newest[library])}, newer than "
+                        f"{library}_{version_text(floor)}, the packages' floor")
+    shown = " ".join(f"{library}_{version_text(newest[library])}" for library in sorted(newest))
+    return f"{name}: {elf_machine(program)}, newest imports {shown or 'none'}"
+
+
+# --- Running a program against the simulated unit -----------------------------
+def run_against_unit(build, program, *arguments, stdin=None):
+    """Runs a program of the build's platform against its simulated unit,
+    under the emulator its toolchain names. The bare name finds the unit:
+    on Windows in the current folder, set to the unit's (never beside the
+    program), on Linux through LD_LIBRARY_PATH. Returns (status, output)."""
+    unit = pathlib.Path(build).resolve() / "simulated_unit" / "full"
+    environment = dict(os.environ, LD_LIBRARY_PATH=str(unit))
+    command = facts(build)["emulator"] + [str(program), *arguments]
+    # Into a file, not a pipe: Wine's server, which the program may start,
+    # outlives it holding its standard output, so a pipe would never end.
+    with tempfile.TemporaryFile() as output:
+        done = subprocess.run(command, cwd=unit, env=environment, input=stdin, stdout=output,
+                              stderr=subprocess.DEVNULL)
+        output.seek(0)
+        return done.returncode, output.read()
+
+
+def verdict_of(build, verdict, report):
+    """What a kelvask-verdict of the build says of a report on standard input."""
+    status, said = run_against_unit(build, verdict, "-", stdin=report)
+    return status, said.decode(errors="replace").strip()
+
+
+def run_and_compare(build, program, verdict=None):
+    """See the module's text. Returns the lines to show."""
+    build = pathlib.Path(build).resolve()
+    program = pathlib.Path(program).resolve() if os.sep in str(program) else program
+    status, report = run_against_unit(build, program)
+    _, expected = run_against_unit(build, built(build, "Kelvask"))
+    if status != 0:
+        raise Fault(f"{program}: ended with status {status}")
+    if report != expected:
+        raise Fault(f"{program}: writes otherwise than its build's program:\n"
+                    + "".join(f"  - {line!r}\n" for line in expected.splitlines(True)[:40])
+                    + "".join(f"  + {line!r}\n" for line in report.splitlines(True)[:40]))
+    judged, said = verdict_of(build, built(build, "kelvask-verdict"), report)
+    if (judged, said) != (0, "-: success"):
+        raise Fault(f"{program}: the build's kelvask-verdict does not read its report as a success "
+                    f"(status {judged}): {said}")
+    banner = report.split(b"\n")[1].decode(errors="replace").rstrip("\r")
+    shown = [f"{program}: the whole test, as its build writes it ({banner})"]
+    if verdict is not None:
+        verdict = pathlib.Path(verdict).resolve() if os.sep in str(verdict) else verdict
+        judged, said = verdict_of(build, verdict, report)
+        if (judged, said) != (0, "-: success"):
+            raise Fault(f"{verdict}: does not read the report as a success (status {judged}): {said}")
+        shown.append(f"{verdict}: {said}")
+    return shown
+
+
+def main(arguments):
+    try:
+        if arguments[:1] == ["run-and-compare"] and len(arguments) in (3, 4):
+            print("\n".join(run_and_compare(*arguments[1:])))
+        elif arguments[:1] == ["members"] and len(arguments) in (3, 4):
+            print("\n".join(members(*arguments[1:])))
+        elif arguments[:1] == ["package-members"] and len(arguments) == 2:
+            print("\n".join(package_members(arguments[1])))
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except Fault as fault:
+        print(f"FAILED: {fault}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
