@@ -45,7 +45,7 @@ RUNNERS = {
     "ci": ".ci/run, which CI runs",
     "newcomer": "the CTest test Release.FollowedInAFreshCloneAndPackedAgain (tests/newcomer/follow-building)",
     "native": "the CTest test Documents.CommandsRunAsPrinted (tests/documents/run_commands.py)",
-    "release": "the CTest test Release.PackedAndChecked",
+    "release": "the CTest test Release.Packed",
     "signing": "the CTest test Release.SignedWithKeysMadeHere (tests/signing/check-signing)",
     "installer": "the CTest test windows_installer (tests/windows_installer/check-windows-installer)",
     "wine-cmd": "the CTest test windows.Verdict.ReportsOfEveryOutcome, in cmd under Wine",
@@ -53,7 +53,7 @@ RUNNERS = {
 
 # The runners that are no test of their own: the file that runs their
 # commands, which must name each (without its comment and leading ./).
-STATIC_RUNNERS = {"ci": ".ci/run", "release": "tests/CMakeLists.txt"}
+STATIC_RUNNERS = {"ci": ".ci/run", "release": "tests/release/CMakeLists.txt"}
 
 SHELLS = {"sh", "bat", "powershell"}
 
