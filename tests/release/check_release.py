@@ -17,7 +17,7 @@ lint     lintian finds nothing the Debian package does not override;
          rpmlint, configured as the RPM distributions configure it, nothing
          but the findings listed below; a signed RPM (KELVASK_SIGN_GPG)
          checks with rpm -K; the Windows Installer package has tables
-         Windows would accept
+         Windows would accept (windows_installer/installer_tables.py)
 winget   the winget manifests, with packaging/winget/check_manifests.py
 sums     SHA256SUMS names every release file with its digest
 
@@ -34,6 +34,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 import packed  # noqa: E402
+from windows_installer import installer_tables  # noqa: E402
 from packed import Fault  # noqa: E402
 
 # rpmlint's findings that stay, each explained in docs/releasing.md: the
@@ -177,11 +178,10 @@ def check_lint(source, build, scratch):
         if unexpected:
             raise Fault(f"{files['rpm']}: rpmlint finds more than the expected findings: {unexpected}")
     if "msi" in files:
-        done = subprocess.run([str(source / "tests" / "windows_installer" / "check-installer-tables"),
-                               str(files["msi"])], capture_output=True, text=True)
-        print(done.stdout + done.stderr, end="")
-        if done.returncode != 0:
-            raise Fault(f"{files['msi']}: has tables Windows would not accept")
+        print(f"{files['msi'].name}: its tables")
+        faults = installer_tables.problems(str(files["msi"]))
+        if faults:
+            raise Fault("\n".join(faults))
 
 
 def check_rpm_signature(rpm, signer, scratch):

@@ -1,21 +1,26 @@
 # What the installer tests read of a Wine prefix, and how they name a file
 # to Windows; sourced by check-windows-installer and check-both-installers.
 # shellcheck shell=bash
+registry=$(dirname "${BASH_SOURCE[0]}")/wine_registry.py
 
 windows_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
-# The system PATH as the prefix's registry file holds it (each backslash
-# doubled).
+# The system PATH, and the Add/Remove Programs entries named Kelvask (each
+# value NAME=VALUE, or given NAME, that value alone), from the prefix's
+# registry file.
 system_path() {
-    sed -n 's/^"PATH"=str(2):"\(.*\)"$/\1/p' "$1/system.reg" | head -n 1
+    "$KELVASK_PYTHON" "$registry" path "$1"
+}
+uninstall_entries() {
+    "$KELVASK_PYTHON" "$registry" uninstall "$@"
 }
 
 # The files of Kelvask's in the prefix (but Windows Installer's own copies
 # of the packages), relative to it.
 kelvask_files() {
-    find "$1/drive_c" -iname '*kelvask*' ! -path '*/windows/Installer/*' | sed "s|^$1/||" | sort
+    (cd "$1" && find drive_c -iname '*kelvask*' ! -path '*/windows/Installer/*' | sort)
 }
 
 # What Wine's menu builder would have put of Kelvask's into this machine's
