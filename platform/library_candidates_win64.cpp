@@ -1,20 +1,17 @@
-// Where 64-bit Windows keeps the driver: the install folders of PicoScope 6,
-// PicoLog 6 and the SDK, in both program folders.
+// Where 64-bit Windows keeps the driver: each product's install folder under
+// "Program Files" (where 64-bit software installs), then under
+// "Program Files (x86)".
+#include "driver_products_windows.h"
 #include "platform_services.h"
 
 namespace {
 
-const char* const Candidates[] = {
-    "USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-    "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-    "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-    "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-    "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-};
+#define KELVASK_BOTH_PROGRAM_FOLDERS(File) \
+    "C:\\Program Files" KELVASK_PICO_FOLDER File, "C:\\Program Files (x86)" KELVASK_PICO_FOLDER File,
+
+const char* const Candidates[] = {"USBDrDAQ.dll", KELVASK_DRIVER_PRODUCTS(KELVASK_BOTH_PROGRAM_FOLDERS)};
 
 }  // namespace
 
 const std::span<const char* const> LibraryCandidates{Candidates};
-const char UsageLibraryPath[] = "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll";
+const char UsageLibraryPath[] = "C:\\Program Files" KELVASK_PICO_FOLDER KELVASK_USAGE_PRODUCT;

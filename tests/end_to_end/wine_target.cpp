@@ -20,44 +20,49 @@ const std::string WindowsBuild = KELVASK_WINDOWS_BUILD_DIR;
 const std::string WinePrefix = WINE_PREFIX_DIR;
 
 // What each Windows build must say of itself and where it must look: the
-// 64-bit build walks the install places as 64-bit Windows has them; the
-// 32-bit build looks first where 32-bit software lives on 64-bit Windows
-// ("Program Files (x86)"), then where it lives on 32-bit Windows.
+// places the user's guide promises for its bitness, in the guide's order
+// (the program's own table is not copied here), and the usage line's path.
 struct WindowsFlavour {
     const char* BuiltFor;
-    std::vector<std::string> Candidates;
+    const char* GuideHeading;
     const char* UsagePath;
 };
 
 const WindowsFlavour Win64{
     "Win64 x86_64",
-    {
-        "USBDrDAQ.dll",
-        "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-        "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-        "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-        "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-        "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-        "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-    },
+    "64-bit Windows program",
     "C:\\Program Files\\Pico Technology\\PicoLog 6\\usbdrdaq.dll",
 };
 
 const WindowsFlavour Win32{
     "Win32 x86",
-    {
-        "USBDrDAQ.dll",
-        "C:\\Program Files (x86)\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-        "C:\\Program Files\\Pico Technology\\PicoScope6\\USBDrDAQ.dll",
-        "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-        "C:\\Program Files\\Pico Technology\\PicoLog 6\\USBDrDAQ.dll",
-        "C:\\Program Files (x86)\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-        "C:\\Program Files\\Pico Technology\\SDK\\lib\\usbdrdaq.lib",
-    },
+    "32-bit Windows program",
     "C:\\Program Files (x86)\\Pico Technology\\PicoLog 6\\usbdrdaq.dll",
 };
 
 const WindowsFlavour& Flavour = WINDOWS_BITS == 64 ? Win64 : Win32;
+
+// The places the user's guide lists for this build: the lines indented by
+// four spaces after the heading that names its bitness, up to the next
+// paragraph, each up to a run of spaces that starts a remark.
+std::vector<std::string> PromisedCandidates() {
+    std::ifstream Guide(std::string(KELVASK_SOURCE_DIR) + "/docs/user-guide.txt");
+    std::vector<std::string> Places;
+    std::string Line;
+    bool InList = false;
+    while (std::getline(Guide, Line)) {
+        if (Line.starts_with(Flavour.GuideHeading)) {
+            InList = true;
+        } else if (InList && Line.starts_with("    ") && Line[4] != ' ') {
+            Places.push_back(Line.substr(4, Line.find("  ", 4) - 4));
+        } else if (InList && !Line.empty() && !Line.starts_with("    ")) {
+            break;
+        }
+    }
+    EXPECT_FALSE(Places.empty()) << "docs/user-guide.txt lists no places under \"" << Flavour.GuideHeading
+                                 << "\"";
+    return Places;
+}
 
 // Why this machine cannot run the build under test; empty when it can: the
 // list of platforms' one rule, as the build read it.
@@ -191,7 +196,7 @@ private:
 class WineTarget final : public Target {
 public:
     std::string BuiltFor() const override { return Flavour.BuiltFor; }
-    std::vector<std::string> Candidates() const override { return Flavour.Candidates; }
+    std::vector<std::string> Candidates() const override { return PromisedCandidates(); }
     std::string UsagePath() const override { return Flavour.UsagePath; }
 
     std::string LibraryArgument(const std::string& Variant) const override {
