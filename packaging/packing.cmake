@@ -26,7 +26,7 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENTS_ALL program debian)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_PACKAGE_NAME kelvask)
+  set(CPACK_DEBIAN_PACKAGE_NAME ${CPACK_KELVASK_PACKAGE_NAME})
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CPACK_KELVASK_DEBIAN_ARCH})
   set(CPACK_DEBIAN_FILE_NAME ${CPACK_KELVASK_FILE_deb})
   set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
@@ -37,7 +37,7 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${CPACK_KELVASK_GLIBC_FLOOR})")
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_RPM_PACKAGE_NAME kelvask)
+  set(CPACK_RPM_PACKAGE_NAME ${CPACK_KELVASK_PACKAGE_NAME})
   set(CPACK_RPM_PACKAGE_RELEASE 1)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CPACK_KELVASK_RPM_ARCH})
   set(CPACK_RPM_FILE_NAME ${CPACK_KELVASK_FILE_rpm})
@@ -50,7 +50,7 @@ elseif(CPACK_GENERATOR STREQUAL "RPM")
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
   # The copyright file is the license; the other documents rpm marks as
   # documentation by their folder.
-  set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/kelvask/copyright")
+  set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/${CPACK_KELVASK_PACKAGE_NAME}/copyright")
   # The same commit gives the same bytes: the commit's date as the build
   # time and as the latest time of every file, and a fixed build host.
   string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE

@@ -19,12 +19,19 @@ import jsonschema
 import yaml
 
 SCHEMA = json.loads((pathlib.Path(__file__).parent / "manifest.schema.json").read_text())
-IDENTIFIER = "Kelvask.Kelvask"
-FILES = {
-    "version": f"{IDENTIFIER}.yaml",
-    "defaultLocale": f"{IDENTIFIER}.locale.en-US.yaml",
-    "installer": f"{IDENTIFIER}.installer.yaml",
-}
+INSTALLER_ENDING = ".installer.yaml"
+
+
+def files_of(folder):
+    """The three manifests' names by kind, after the package identifier the
+    installer manifest's name gives (set once, in packaging/CMakeLists.txt);
+    None when the folder holds no single installer manifest."""
+    installers = sorted(folder.glob(f"*{INSTALLER_ENDING}"))
+    if len(installers) != 1:
+        return None
+    identifier = installers[0].name.removesuffix(INSTALLER_ENDING)
+    return identifier, {"version": f"{identifier}.yaml", "defaultLocale": f"{identifier}.locale.en-US.yaml",
+                        "installer": f"{identifier}{INSTALLER_ENDING}"}
 
 
 def product_code(package):
@@ -40,7 +47,11 @@ def product_code(package):
 def problems_of(folder):
     problems = []
     manifests = {}
-    for kind, name in FILES.items():
+    found = files_of(folder)
+    if found is None:
+        return [f"{folder}: not one winget installer manifest (*{INSTALLER_ENDING})"]
+    identifier, files = found
+    for kind, name in files.items():
         path = folder / name
         if not path.exists():
             problems.append(f"{name}: missing")
@@ -53,6 +64,9 @@ def problems_of(folder):
         if isinstance(manifest, dict) and manifest.get("ManifestType") != kind:
             problems.append(f"{name}: ManifestType is {manifest.get('ManifestType')!r}, not {kind!r}")
         manifests[kind] = manifest if isinstance(manifest, dict) else {}
+        if manifests[kind].get("PackageIdentifier") != identifier:
+            problems.append(f"{name}: PackageIdentifier is {manifests[kind].get('PackageIdentifier')!r}, "
+                            f"not the file's name {identifier!r}")
     for field in ("PackageIdentifier", "PackageVersion"):
         values = {str(manifest.get(field)) for manifest in manifests.values()}
         if len(values) > 1:
@@ -60,14 +74,14 @@ def problems_of(folder):
     for installer in manifests.get("installer", {}).get("Installers", []) or []:
         package = folder / str(installer.get("InstallerUrl", "")).rsplit("/", 1)[-1]
         if not package.is_file():
-            problems.append(f"{FILES['installer']}: {package.name} is not in {folder}")
+            problems.append(f"{files['installer']}: {package.name} is not in {folder}")
             continue
         digest = hashlib.sha256(package.read_bytes()).hexdigest()
         if str(installer.get("InstallerSha256", "")).lower() != digest:
-            problems.append(f"{FILES['installer']}: InstallerSha256 of {package.name} is not its SHA-256 {digest.upper()}")
+            problems.append(f"{files['installer']}: InstallerSha256 of {package.name} is not its SHA-256 {digest.upper()}")
         code = product_code(package)
         if installer.get("ProductCode") != code:
-            problems.append(f"{FILES['installer']}: ProductCode of {package.name} is not its product code {code}")
+            problems.append(f"{files['installer']}: ProductCode of {package.name} is not its product code {code}")
     return problems
 
 
@@ -77,8 +91,9 @@ def main():
     for problem in problems:
         print(f"  FAILED: {problem}", file=sys.stderr)
     if not problems:
-        installers = yaml.safe_load((folder / FILES["installer"]).read_text())["Installers"]
-        print(f"  winget manifests {', '.join(FILES.values())}: the schema's rules hold; "
+        names = files_of(folder)[1]
+        installers = yaml.safe_load((folder / names["installer"]).read_text())["Installers"]
+        print(f"  winget manifests {', '.join(names.values())}: the schema's rules hold; "
               + ", ".join(f"{i['Architecture']} {i['ProductCode']}" for i in installers))
     return 1 if problems else 0
 

@@ -10,10 +10,9 @@
 # the release's files are published (InstallerUrl is URL/<package>).
 cmake_minimum_required(VERSION 3.25)
 
-set(Identifier Kelvask.Kelvask)
 set(ManifestVersion 1.6.0)
 
-function(read_installer Build OutLine OutVersion OutSummary OutVendor)
+function(read_installer Build OutLine OutVersion OutSummary OutVendor OutIdentifier)
   include(${Build}/CPackConfig.cmake)
   set(Package ${CPACK_KELVASK_FILE_msi})
   if(NOT EXISTS ${RELEASE}/${Package})
@@ -42,11 +41,12 @@ function(read_installer Build OutLine OutVersion OutSummary OutVendor)
   set(${OutVersion} ${CPACK_PACKAGE_VERSION} PARENT_SCOPE)
   set(${OutSummary} ${CPACK_PACKAGE_DESCRIPTION_SUMMARY} PARENT_SCOPE)
   set(${OutVendor} ${CPACK_PACKAGE_VENDOR} PARENT_SCOPE)
+  set(${OutIdentifier} ${CPACK_KELVASK_WINGET_IDENTIFIER} PARENT_SCOPE)
 endfunction()
 
 set(Installers "")
 foreach(Build IN LISTS BUILDS)
-  read_installer(${Build} Line Version Summary Vendor)
+  read_installer(${Build} Line Version Summary Vendor Identifier)
   string(APPEND Installers ${Line})
 endforeach()
 

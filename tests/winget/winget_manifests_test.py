@@ -34,6 +34,7 @@ class WingetManifests(unittest.TestCase):
             'set(CPACK_KELVASK_ARCHIVE_NAME "windows-x86_64")\n'
             'set(CPACK_KELVASK_MSI_ARCH "x64")\n'
             'set(CPACK_KELVASK_FILE_msi "Kelvask-0.97-windows-x86_64.msi")\n'
+            'set(CPACK_KELVASK_WINGET_IDENTIFIER "Kelvask.Kelvask")\n'
             'set(CPACK_PACKAGE_VENDOR "the Kelvask authors")\n'
             'set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Library and connection test for the USB DrDAQ data logger")\n')
         self.release = self.scratch / "release"
