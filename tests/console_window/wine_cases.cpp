@@ -265,6 +265,8 @@ TEST_F(OwnWindow, DoubleClickedKeepsTheReportUntilAKeyIsPressed) {
     ASSERT_TRUE(WindowShows(Shown, 60s));
     Photograph(std::to_string(WINDOWS_BITS) + "-bit-waiting");
 
+    // A program that did not wait for the key would end within this second;
+    // one that waits is still there, its window unchanged.
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(WaitForChildProcess(Started, 0ms)) << "Kelvask ended without a key press";
     EXPECT_TRUE(WindowShows(Shown, 0ms)) << "the window changed while waiting";
@@ -284,6 +286,7 @@ TEST_F(OwnWindow, RunThatFindsNoDriverWaitsAfterItsLastLine) {
     const std::string Shown =
         Banner(T) + DefaultWalk(T, T.Candidates().size() - 1) + LoadFailureBlock(T) + Prompt;
     ASSERT_TRUE(WindowShows(Shown, 60s));
+    // A program that did not wait for the key would end within this second.
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(WaitForChildProcess(Started, 0ms)) << "Kelvask ended without a key press";
     PressKey();
@@ -341,6 +344,8 @@ TEST_F(OwnWindow, StartedShownWaitsForAKey) {
         std::this_thread::sleep_for(250ms);
     }
     ASSERT_EQ(EventNames(ReadJournal(JournalPath(Scratch))), FullSequence());
+    // The run is over; a program that did not wait for the key would end
+    // within these two seconds.
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(WaitForChildProcess(Started, 0ms)) << "Kelvask ended without a key press";
 }

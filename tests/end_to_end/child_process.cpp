@@ -27,6 +27,7 @@ std::size_t FillPipe(const int Pipe[2]) {
 
 // Waits, then reads the pipe to its end, keeping what follows the filling.
 void DrainSlowly(int ReadEnd, std::size_t Filled, const std::string& OutputPath) {
+    // Long enough for the program to meet the full pipe and wait in its write.
     usleep(200000);
     std::string Received;
     char Buffer[4096];
@@ -89,6 +90,8 @@ pid_t StartChildProcess(const ChildProcess& Child) {
     return Process;
 }
 
+// Polls, since waitpid has no time limit of its own: the test goes on once
+// the process has ended or the limit has passed.
 std::optional<int> WaitForChildProcess(pid_t Process, std::chrono::milliseconds Limit) {
     const auto Deadline = std::chrono::steady_clock::now() + Limit;
     for (;;) {

@@ -36,6 +36,8 @@ int main(int ArgumentCount, char** Arguments) {
     }
     signal(SIGHUP, PassHangUpOn);
     signal(SIGINT, SIG_IGN);
+    // The test's go-ahead is a file it makes once it watches the terminal;
+    // a signal could come before the keeper is ready for it.
     while (access(Arguments[1], F_OK) != 0) {
         usleep(5000);
     }

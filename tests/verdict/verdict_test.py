@@ -163,7 +163,7 @@ def json_lines(output):
 
 def csv_rows(output):
     text = output.decode("utf-8")
-    assert text.startswith("\ufeff"), "the CSV starts with a byte-order mark, for Excel"
+    assert text.startswith("\ufeff"), f"the CSV starts with a byte-order mark, for Excel: {output[:120]!r}"
     assert "\r\n" in text and "\n" not in text.replace("\r\n", ""), "CSV lines end with CR LF"
     return list(csv.DictReader(io.StringIO(text[1:], newline=""), strict=True))
 
