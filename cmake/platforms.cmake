@@ -1,7 +1,6 @@
 # The list of platforms, as CMakePresets.json gives it: the configure presets
-# that say how their programs run here (KELVASK_RUNNER: native, wine or
-# qemu), each with its facts, what it inherits included. The file is read
-# with string(JSON), once.
+# that inherit "platform", each with its facts, what it inherits included,
+# and those of its toolchain file. The file is read with string(JSON), once.
 #
 # Included, kelvask_read_platforms() sets KELVASK_PLATFORMS and, for each
 # platform P, KELVASK_PLATFORM_<P>_<FACT> (see Facts below).
@@ -107,11 +106,18 @@ function(kelvask_resolve_preset Presets Count Name Prefix)
   message(FATAL_ERROR "CMakePresets.json: no configure preset ${Name}")
 endfunction()
 
-# What the banner names and the emulator: read from the toolchain file in
-# this function's scope only, so that what it sets goes no further.
-function(kelvask_toolchain_facts Toolchain OutOs OutCpu OutEmulator)
+# What the banner names, the emulator and how this machine runs the
+# programs (the runner: native without a toolchain file, wine for a Windows
+# one, qemu for any other): read from the toolchain file in this function's
+# scope only, so that what it sets goes no further.
+function(kelvask_toolchain_facts Toolchain OutOs OutCpu OutEmulator OutRunner)
   if(Toolchain)
     include(${Toolchain})
+    if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+      set(${OutRunner} wine PARENT_SCOPE)
+    else()
+      set(${OutRunner} qemu PARENT_SCOPE)
+    endif()
     if(NOT DEFINED KELVASK_TARGET_OS_NAME)
       set(KELVASK_TARGET_OS_NAME ${CMAKE_SYSTEM_NAME})
     endif()
@@ -124,6 +130,7 @@ function(kelvask_toolchain_facts Toolchain OutOs OutCpu OutEmulator)
     set(${OutOs} ${Os} PARENT_SCOPE)
     set(${OutCpu} ${Cpu} PARENT_SCOPE)
     set(${OutEmulator} "" PARENT_SCOPE)
+    set(${OutRunner} native PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -173,18 +180,21 @@ function(kelvask_read_platforms)
       unset(Resolved_VAR_${Variable})
     endforeach()
     kelvask_resolve_preset("${Presets}" ${Count} ${Name} Resolved)
-    if(NOT Resolved_VAR_KELVASK_RUNNER)
+    # A platform inherits "platform", which gives it a release name (an
+    # empty one: not released).
+    if(NOT DEFINED Resolved_VAR_KELVASK_ARCHIVE_NAME)
       continue()
     endif()
     list(APPEND Platforms ${Name})
     set(Prefix KELVASK_PLATFORM_${Name})
     set(${Prefix}_NAME ${Name} PARENT_SCOPE)
-    foreach(Fact RUNNER ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH)
+    foreach(Fact ARCHIVE_NAME DEBIAN_ARCH RPM_ARCH)
       set(${Prefix}_${Fact} "${Resolved_VAR_KELVASK_${Fact}}" PARENT_SCOPE)
     endforeach()
     string(REPLACE " " ";" Packages "${Resolved_VAR_KELVASK_DEBIAN_PACKAGES}")
     set(${Prefix}_PACKAGES "${Packages}" PARENT_SCOPE)
-    kelvask_toolchain_facts("${Resolved_TOOLCHAIN}" Os Cpu Emulator)
+    kelvask_toolchain_facts("${Resolved_TOOLCHAIN}" Os Cpu Emulator Runner)
+    set(${Prefix}_RUNNER ${Runner} PARENT_SCOPE)
     set(${Prefix}_OS ${Os} PARENT_SCOPE)
     set(${Prefix}_CPU ${Cpu} PARENT_SCOPE)
     set(${Prefix}_EMULATOR "${Emulator}" PARENT_SCOPE)
