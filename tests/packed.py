@@ -9,6 +9,7 @@ reader of a build's install lists:
     packed.py run-and-compare BUILD PROGRAM [VERDICT]
     packed.py members BUILD COMPONENT [PREFIX]
     packed.py package-members PACKAGE
+    packed.py hardening PROGRAM PROBE PLATFORM
 
 run-and-compare runs PROGRAM against BUILD's simulated unit, under the
 emulator BUILD's toolchain names, beside BUILD's own Kelvask: it must
@@ -17,6 +18,10 @@ kelvask-verdict must read that report as a success. VERDICT, a
 kelvask-verdict to check too, must read it the same way. It prints the
 banner's build line and what kelvask-verdict said; on a fault, says which
 and ends with status 1.
+
+hardening holds a Linux program to the hardening the build declares, read
+from its own headers (PIE, RELRO, BIND_NOW, a stack that cannot run code,
+the stack protector, and the C library's checks, read from PROBE).
 """
 import io
 import json
@@ -140,21 +145,66 @@ def run(command, binary=False, **options):
     return subprocess.run(command, capture_output=True, text=not binary, check=True, **options).stdout
 
 
-# --- What a program imports -------------------------------------------------
+# --- What an ELF program is, imports and carries ------------------------------
+def readelf(program, option):
+    """The one reader of ELF files for every check: readelf, which reads any
+    processor's, wide."""
+    return run(["readelf", "-W", option, str(program)])
+
+
 def elf_newest_versions(program):
     """The newest version the program needs of each library's symbols,
     {"GLIBC": (2, 34), "GLIBCXX": (3, 4)}, from readelf's version needs."""
     newest = {}
-    for library, version in re.findall(r"Name: (GLIBC|GLIBCXX)_([0-9.]+)", run(["readelf", "-V", "-W", str(program)])):
+    for library, version in re.findall(r"Name: (GLIBC|GLIBCXX)_([0-9.]+)", readelf(program, "--version-info")):
         number = tuple(int(part) for part in version.split("."))
         newest[library] = max(newest.get(library, number), number)
     return newest
 
 
 def elf_machine(program):
-    header = run(["readelf", "-h", "-W", str(program)])
+    header = readelf(program, "--file-header")
     fields = dict(line.strip().split(":", 1) for line in header.splitlines() if ":" in line)
     return f'{fields["Machine"].strip()}, {fields["Class"].strip()}'
+
+
+def elf_hardening(program, probe):
+    """Each hardening property the build declares, with what shows it and
+    whether the program shows it. The C library's checks (FORTIFY) show
+    only in a call whose sizes the compiler knows, which the program has
+    none of: they are read from the probe the same build compiled with the
+    same flags."""
+    header, segments = readelf(program, "--file-header"), readelf(program, "--program-headers")
+    dynamic, imports = readelf(program, "--dynamic"), readelf(program, "--dyn-syms")
+    return [
+        ("PIE", "ELF type DYN and FLAGS_1 PIE",
+         bool(re.search(r"Type:\s+DYN", header) and re.search(r"FLAGS_1\)[^\n]*PIE", dynamic))),
+        ("RELRO", "a GNU_RELRO segment", bool(re.search(r"^\s+GNU_RELRO ", segments, re.MULTILINE))),
+        # Every symbol bound at load, so the whole RELRO part stays read-only.
+        ("BIND_NOW", "BIND_NOW, or NOW in FLAGS or FLAGS_1",
+         bool(re.search(r"\((BIND_NOW|FLAGS)\)[^\n]*(BIND_NOW|NOW)", dynamic)
+              or re.search(r"FLAGS_1\)[^\n]* NOW", dynamic))),
+        ("NX-STACK", "a GNU_STACK segment without E",
+         bool(re.search(r"^\s+GNU_STACK [^\n]* RW ", segments, re.MULTILINE))),
+        ("STACK-PROTECTOR", "imports __stack_chk_fail", " UND __stack_chk_fail" in imports),
+        ("FORTIFY", "the probe built with the same flags imports __strcpy_chk",
+         " UND __strcpy_chk" in readelf(probe, "--dyn-syms")),
+    ]
+
+
+def check_hardening(program, probe, platform):
+    """Prints each property; a fault names every one that is missing."""
+    for path in (program, probe):
+        if not pathlib.Path(path).exists():
+            raise Fault(f"{path} is missing: build the preset {platform} first")
+    properties = elf_hardening(program, probe)
+    for name, evidence, shown in properties:
+        print(f"{name}: {'yes' if shown else 'MISSING'} ({evidence})")
+    missing = [name for name, _, shown in properties if not shown]
+    if missing:
+        raise Fault(f"{platform}: {program} lacks {' '.join(missing)}")
+    print(f"{platform}: {program} carries every hardening property")
+    return []
 
 
 def pe_imports(build, program):
@@ -251,6 +301,8 @@ def main(arguments):
             print("\n".join(members(*arguments[1:])))
         elif arguments[:1] == ["package-members"] and len(arguments) == 2:
             print("\n".join(package_members(arguments[1])))
+        elif arguments[:1] == ["hardening"] and len(arguments) == 4:
+            check_hardening(*arguments[1:])
         else:
             print(__doc__, file=sys.stderr)
             return 2
