@@ -99,8 +99,8 @@ execute_process(
   COMMAND ${Clock} ${Program_wixl} -a ${Arch} -o ${Package}
           -D Version=${Version} -D ProductCode=${ProductCode} -D UpgradeCode=${UpgradeCode_${Arch}}
           -D Win64=${Win64} -D ProgramFilesFolder=${ProgramFilesFolder} -D StartMenuGuid=${StartMenuGuid}
-          -D "StartMenuName=${StartMenuName}" "-DManufacturer=${CPACK_PACKAGE_VENDOR}"
-          "-DSummary=${CPACK_PACKAGE_DESCRIPTION_SUMMARY}"
+          -D "StartMenuName=${StartMenuName}" -D "Manufacturer=${CPACK_PACKAGE_VENDOR}"
+          -D "Summary=${CPACK_PACKAGE_DESCRIPTION_SUMMARY}"
           ${Sources}/kelvask.wxs ${FragmentFile}
   WORKING_DIRECTORY ${Files}
   RESULT_VARIABLE Status)

@@ -3,6 +3,17 @@
 # shellcheck shell=bash
 registry=$(dirname "${BASH_SOURCE[0]}")/wine_registry.py
 
+# made_prefix PREFIX: a prefix of its own for a step, when there is none
+# yet: a copy of the pristine one the fixture WinePrefix.Pristine makes
+# once a run (KELVASK_PRISTINE_PREFIX), which takes seconds where Wine takes
+# a quarter of a minute to make a prefix. Without it, Wine makes the prefix
+# when it is first used.
+made_prefix() {
+    if [ ! -e "$1" ] && [ -d "${KELVASK_PRISTINE_PREFIX:-}/drive_c" ]; then
+        cp -a "$KELVASK_PRISTINE_PREFIX" "$1"
+    fi
+}
+
 windows_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
