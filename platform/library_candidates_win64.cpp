@@ -6,12 +6,9 @@
 
 namespace {
 
-#define KELVASK_BOTH_PROGRAM_FOLDERS(File) \
-    "C:\\Program Files" KELVASK_PICO_FOLDER File, "C:\\Program Files (x86)" KELVASK_PICO_FOLDER File,
-
-const char* const Candidates[] = {"USBDrDAQ.dll", KELVASK_DRIVER_PRODUCTS(KELVASK_BOTH_PROGRAM_FOLDERS)};
+const char* const Candidates[] = {KELVASK_DRIVER_CANDIDATES("C:\\Program Files", "C:\\Program Files (x86)")};
 
 }  // namespace
 
 const std::span<const char* const> LibraryCandidates{Candidates};
-const char UsageLibraryPath[] = "C:\\Program Files" KELVASK_PICO_FOLDER KELVASK_USAGE_PRODUCT;
+const char UsageLibraryPath[] = KELVASK_USAGE_PATH("C:\\Program Files");

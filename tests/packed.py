@@ -293,23 +293,33 @@ def run_and_compare(build, program, verdict=None):
     return shown
 
 
-def main(arguments):
+def report_faults(check):
+    """Runs a check: a fault, or a tool that failed, is said on standard
+    error as FAILED: and gives exit status 1; else 0."""
     try:
-        if arguments[:1] == ["run-and-compare"] and len(arguments) in (3, 4):
-            print("\n".join(run_and_compare(*arguments[1:])))
-        elif arguments[:1] == ["members"] and len(arguments) in (3, 4):
-            print("\n".join(members(*arguments[1:])))
-        elif arguments[:1] == ["package-members"] and len(arguments) == 2:
-            print("\n".join(package_members(arguments[1])))
-        elif arguments[:1] == ["hardening"] and len(arguments) == 4:
-            check_hardening(*arguments[1:])
-        else:
-            print(__doc__, file=sys.stderr)
-            return 2
+        check()
     except Fault as fault:
         print(f"FAILED: {fault}", file=sys.stderr)
         return 1
+    except subprocess.CalledProcessError as error:
+        said = error.stderr if isinstance(error.stderr, str) else (error.stderr or b"").decode(errors="replace")
+        print(f"FAILED: {' '.join(map(str, error.cmd))} ended with status {error.returncode}: {said}",
+              file=sys.stderr)
+        return 1
     return 0
+
+
+def main(arguments):
+    if arguments[:1] == ["run-and-compare"] and len(arguments) in (3, 4):
+        return report_faults(lambda: print("\n".join(run_and_compare(*arguments[1:]))))
+    if arguments[:1] == ["members"] and len(arguments) in (3, 4):
+        return report_faults(lambda: print("\n".join(members(*arguments[1:]))))
+    if arguments[:1] == ["package-members"] and len(arguments) == 2:
+        return report_faults(lambda: print("\n".join(package_members(arguments[1]))))
+    if arguments[:1] == ["hardening"] and len(arguments) == 4:
+        return report_faults(lambda: check_hardening(*arguments[1:]))
+    print(__doc__, file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":

@@ -135,7 +135,7 @@ def check_imports(source, build, scratch):
             raise in_package(package, folder)(fault) from None
 
 
-def check_runs(source, build, scratch, why_not_here):
+def check_runs(source, build, scratch, why_not_here=""):
     if why_not_here:
         print(f"skipped: this machine cannot run the {build.name} programs: {why_not_here}")
         sys.exit(77)
@@ -226,42 +226,24 @@ def check_sums(source):
     print(f"{sums}: {len(listed)} files, each digest right")
 
 
+CHECKS = {"members": check_members, "imports": check_imports, "runs": check_runs, "lint": check_lint}
+
+
 def main(arguments):
-    if len(arguments) < 2:
+    source = pathlib.Path(arguments[0]).resolve() if arguments else None
+    check = arguments[1] if len(arguments) > 1 else None
+    if check in ("winget", "sums") and len(arguments) == 2:
+        return packed.report_faults(lambda: {"winget": check_winget, "sums": check_sums}[check](source))
+    if check not in CHECKS or len(arguments) not in (3, 4) or (len(arguments) == 4 and check != "runs"):
         print(__doc__, file=sys.stderr)
         return 2
-    source = pathlib.Path(arguments[0]).resolve()
-    check = arguments[1]
-    try:
+    build = source / "build" / arguments[2]
+
+    def run_check():
         with tempfile.TemporaryDirectory() as scratch:
-            scratch = pathlib.Path(scratch)
-            if check in ("winget", "sums") and len(arguments) == 2:
-                {"winget": check_winget, "sums": check_sums}[check](source)
-                return 0
-            if len(arguments) < 3:
-                print(__doc__, file=sys.stderr)
-                return 2
-            build = source / "build" / arguments[2]
-            if check == "members":
-                check_members(source, build, scratch)
-            elif check == "imports":
-                check_imports(source, build, scratch)
-            elif check == "runs":
-                check_runs(source, build, scratch, arguments[3] if len(arguments) > 3 else "")
-            elif check == "lint":
-                check_lint(source, build, scratch)
-            else:
-                print(__doc__, file=sys.stderr)
-                return 2
-    except Fault as fault:
-        print(f"FAILED: {fault}", file=sys.stderr)
-        return 1
-    except subprocess.CalledProcessError as error:
-        print(f"FAILED: {' '.join(map(str, error.cmd))} ended with status {error.returncode}: "
-              f"{error.stderr if isinstance(error.stderr, str) else error.stderr.decode(errors='replace')}",
-              file=sys.stderr)
-        return 1
-    return 0
+            CHECKS[check](source, build, pathlib.Path(scratch), *arguments[3:])
+
+    return packed.report_faults(run_check)
 
 
 if __name__ == "__main__":
