@@ -6,7 +6,7 @@ program against the simulated unit as its build's own program runs.
 Run as a command, it is that last helper for the shell scripts, and a
 reader of a build's install lists:
 
-    packed.py run-and-compare BUILD PROGRAM [VERDICT]
+    packed.py run-and-compare BUILD PROGRAM [VERDICT] [--through COMMAND...]
     packed.py members BUILD COMPONENT [PREFIX]
     packed.py package-members PACKAGE
     packed.py hardening PROGRAM PROBE PLATFORM
@@ -15,7 +15,10 @@ run-and-compare runs PROGRAM against BUILD's simulated unit, under the
 emulator BUILD's toolchain names, beside BUILD's own Kelvask: it must
 write the same report byte for byte, end with status 0, and BUILD's own
 kelvask-verdict must read that report as a success. VERDICT, a
-kelvask-verdict to check too, must read it the same way. It prints the
+kelvask-verdict to check too, must read it the same way. --through, as
+the last option, gives the command that starts PROGRAM and VERDICT in
+place of the build's emulator (`scripts/wine-prefix PREFIX wine cmd /c`
+for programs an installer put on PATH). It prints the
 banner's build line and what kelvask-verdict said; on a fault, says which
 and ends with status 1.
 
@@ -243,14 +246,16 @@ def check_imports(build, program):
 
 
 # --- Running a program against the simulated unit -----------------------------
-def run_against_unit(build, program, *arguments, stdin=None):
+def run_against_unit(build, program, *arguments, stdin=None, through=None):
     """Runs a program of the build's platform against its simulated unit,
-    under the emulator its toolchain names. The bare name finds the unit:
-    on Windows in the current folder, set to the unit's (never beside the
-    program), on Linux through LD_LIBRARY_PATH. Returns (status, output)."""
+    under the emulator its toolchain names, or through the command given
+    (a list, for a program as an installer put it on a Windows PATH). The
+    bare name finds the unit: on Windows in the current folder, set to the
+    unit's (never beside the program), on Linux through LD_LIBRARY_PATH.
+    Returns (status, output)."""
     unit = pathlib.Path(build).resolve() / "simulated_unit" / "full"
     environment = dict(os.environ, LD_LIBRARY_PATH=str(unit))
-    command = facts(build)["emulator"] + [str(program), *arguments]
+    command = (through or facts(build)["emulator"]) + [str(program), *arguments]
     # Into a file, not a pipe: Wine's server, which the program may start,
     # outlives it holding its standard output, so a pipe would never end.
     with tempfile.TemporaryFile() as output:
@@ -260,17 +265,17 @@ def run_against_unit(build, program, *arguments, stdin=None):
         return done.returncode, output.read()
 
 
-def verdict_of(build, verdict, report):
+def verdict_of(build, verdict, report, through=None):
     """What a kelvask-verdict of the build says of a report on standard input."""
-    status, said = run_against_unit(build, verdict, "-", stdin=report)
+    status, said = run_against_unit(build, verdict, "-", stdin=report, through=through)
     return status, said.decode(errors="replace").strip()
 
 
-def run_and_compare(build, program, verdict=None):
+def run_and_compare(build, program, verdict=None, through=None):
     """See the module's text. Returns the lines to show."""
     build = pathlib.Path(build).resolve()
     program = pathlib.Path(program).resolve() if os.sep in str(program) else program
-    status, report = run_against_unit(build, program)
+    status, report = run_against_unit(build, program, through=through)
     _, expected = run_against_unit(build, built(build, "Kelvask"))
     if status != 0:
         raise Fault(f"{program}: ended with status {status}")
@@ -286,7 +291,7 @@ def run_and_compare(build, program, verdict=None):
     shown = [f"{program}: the whole test, as its build writes it ({banner})"]
     if verdict is not None:
         verdict = pathlib.Path(verdict).resolve() if os.sep in str(verdict) else verdict
-        judged, said = verdict_of(build, verdict, report)
+        judged, said = verdict_of(build, verdict, report, through)
         if (judged, said) != (0, "-: success"):
             raise Fault(f"{verdict}: does not read the report as a success (status {judged}): {said}")
         shown.append(f"{verdict}: {said}")
@@ -310,8 +315,12 @@ def report_faults(check):
 
 
 def main(arguments):
+    through = None
+    if "--through" in arguments:
+        at = arguments.index("--through")
+        arguments, through = arguments[:at], arguments[at + 1:]
     if arguments[:1] == ["run-and-compare"] and len(arguments) in (3, 4):
-        return report_faults(lambda: print("\n".join(run_and_compare(*arguments[1:]))))
+        return report_faults(lambda: print("\n".join(run_and_compare(*arguments[1:], through=through))))
     if arguments[:1] == ["members"] and len(arguments) in (3, 4):
         return report_faults(lambda: print("\n".join(members(*arguments[1:]))))
     if arguments[:1] == ["package-members"] and len(arguments) == 2:
