@@ -306,6 +306,9 @@ def report_faults(check):
     except Fault as fault:
         print(f"FAILED: {fault}", file=sys.stderr)
         return 1
+    except OSError as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        return 1
     except subprocess.CalledProcessError as error:
         said = error.stderr if isinstance(error.stderr, str) else (error.stderr or b"").decode(errors="replace")
         print(f"FAILED: {' '.join(map(str, error.cmd))} ended with status {error.returncode}: {said}",
