@@ -158,7 +158,10 @@ def json_lines(output):
     """Every line parsed strictly: RFC 8259, no NaN, valid UTF-8."""
     def refuse(constant):
         raise ValueError("not JSON: " + constant)
-    return [json.loads(line, parse_constant=refuse) for line in output.decode("utf-8").splitlines()]
+    try:
+        return [json.loads(line, parse_constant=refuse) for line in output.decode("utf-8").splitlines()]
+    except ValueError as error:
+        raise AssertionError(f"not JSON Lines ({error}): {output[:200]!r}") from None
 
 
 def csv_rows(output):
