@@ -43,7 +43,7 @@ DOCUMENTS = [
 # Who runs each runner's commands, as its failure names it.
 RUNNERS = {
     "ci": ".ci/run, which CI runs",
-    "newcomer": "the CTest test Release.FollowedInAFreshCloneAndPackedAgain (tests/newcomer/follow-building)",
+    "newcomer": "the CTest test Release.FollowedInAFreshClone (tests/newcomer/follow-building)",
     "native": "the CTest test Documents.CommandsRunAsPrinted (tests/documents/run_commands.py)",
     "release": "the CTest test Release.Packed",
     "signing": "the CTest test Release.SignedWithKeysMadeHere (tests/signing/check-signing)",
