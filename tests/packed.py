@@ -276,7 +276,10 @@ def run_and_compare(build, program, verdict=None, through=None):
     build = pathlib.Path(build).resolve()
     program = pathlib.Path(program).resolve() if os.sep in str(program) else program
     status, report = run_against_unit(build, program, through=through)
-    _, expected = run_against_unit(build, built(build, "Kelvask"))
+    built_status, expected = run_against_unit(build, built(build, "Kelvask"))
+    if built_status != 0 or not expected:
+        raise Fault(f"{built(build, 'Kelvask')}: the build's own program, to compare with, ended with status "
+                    f"{built_status} and wrote {len(expected)} bytes")
     if status != 0:
         raise Fault(f"{program}: ended with status {status}")
     if report != expected:
