@@ -157,9 +157,10 @@ def check_lint(source, build, scratch):
     if "deb" in files:
         # lintian's notes (it warns of running as root) go to standard error,
         # its findings to standard output. What it may find and stays is
-        # overridden in the package with its reason.
+        # overridden in the package with its reason. It leaves a file in
+        # TMPDIR each time: the scratch folder, removed afterwards.
         done = subprocess.run(["lintian", "--display-info", "--fail-on", "error,warning,info", str(files["deb"])],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=dict(os.environ, TMPDIR=str(scratch)))
         print(f"{files['deb'].name}: lintian: {done.stdout.strip() or 'no error, no warning, no information'}")
         if done.returncode != 0:
             raise Fault(f"{files['deb']}: lintian found what the package does not override "
