@@ -10,6 +10,7 @@ reader of a build's install lists:
     packed.py members BUILD COMPONENT [PREFIX]
     packed.py package-members PACKAGE
     packed.py hardening PROGRAM PROBE PLATFORM
+    packed.py fact BUILD NAME
 
 run-and-compare runs PROGRAM against BUILD's simulated unit, under the
 emulator BUILD's toolchain names, beside BUILD's own Kelvask: it must
@@ -25,6 +26,8 @@ and ends with status 1.
 hardening holds a Linux program to the hardening the build declares, read
 from its own headers (PIE, RELRO, BIND_NOW, a stack that cannot run code,
 the stack protector, and the C library's checks, read from PROBE).
+
+fact prints one of BUILD's facts that is a list, an item a line.
 """
 import io
 import json
@@ -195,19 +198,42 @@ def elf_hardening(program, probe):
     ]
 
 
+def pe_hardening(program):
+    """The header flags Windows hardens a program by, read from its PE
+    header: relocatable, so ASLR can move it, with its relocations kept; no
+    code run from data pages (DEP); and, for a 64-bit program, the full
+    address space for ASLR."""
+    data = pathlib.Path(program).read_bytes()
+    header = int.from_bytes(data[0x3C:0x40], "little") + 4
+    optional = header + 20
+    wide = int.from_bytes(data[optional:optional + 2], "little") == 0x20B
+    flags = int.from_bytes(data[optional + 70:optional + 72], "little")
+    relocations = optional + (112 if wide else 96) + 5 * 8
+    properties = [
+        ("DYNAMIC_BASE", "DllCharacteristics 0x0040", bool(flags & 0x0040)),
+        ("NX_COMPAT", "DllCharacteristics 0x0100", bool(flags & 0x0100)),
+        ("RELOCATIONS", "not stripped, and a base relocation table",
+         not int.from_bytes(data[header + 18:header + 20], "little") & 0x0001
+         and int.from_bytes(data[relocations:relocations + 4], "little") != 0),
+    ]
+    if wide:
+        properties.append(("HIGH_ENTROPY_VA", "DllCharacteristics 0x0020", bool(flags & 0x0020)))
+    return properties
+
+
 def check_hardening(program, probe, platform):
-    """Prints each property; a fault names every one that is missing."""
+    """Prints each property; a fault names every one that is missing. A
+    Windows program is read from its PE header (probe: None)."""
     for path in (program, probe):
-        if not pathlib.Path(path).exists():
+        if path and not pathlib.Path(path).exists():
             raise Fault(f"{path} is missing: build the preset {platform} first")
-    properties = elf_hardening(program, probe)
+    properties = elf_hardening(program, probe) if probe else pe_hardening(program)
     for name, evidence, shown in properties:
         print(f"{name}: {'yes' if shown else 'MISSING'} ({evidence})")
     missing = [name for name, _, shown in properties if not shown]
     if missing:
         raise Fault(f"{platform}: {program} lacks {' '.join(missing)}")
     print(f"{platform}: {program} carries every hardening property")
-    return []
 
 
 def pe_imports(build, program):
@@ -329,6 +355,8 @@ def main(arguments):
         return report_faults(lambda: print("\n".join(run_and_compare(*arguments[1:], through=through))))
     if arguments[:1] == ["members"] and len(arguments) in (3, 4):
         return report_faults(lambda: print("\n".join(members(*arguments[1:]))))
+    if arguments[:1] == ["fact"] and len(arguments) == 3:
+        return report_faults(lambda: print("\n".join(facts(arguments[1])[arguments[2]])))
     if arguments[:1] == ["package-members"] and len(arguments) == 2:
         return report_faults(lambda: print("\n".join(package_members(arguments[1]))))
     if arguments[:1] == ["hardening"] and len(arguments) == 4:

@@ -9,7 +9,8 @@ members  each file of the platform holds exactly what its build's install
          texts have CR LF; the Debian package depends on the C library floor
 imports  each program of the platform's archive imports nothing newer than
          its build's floors (Linux), nothing but the libraries its build
-         allows (Windows)
+         allows (Windows), and carries every hardening property its build
+         declares
 runs     each program unpacked from each file (the MSI's are the zip's)
          writes what its build's program writes against the simulated
          unit, and its kelvask-verdict reads that report as a success
@@ -128,9 +129,13 @@ def in_package(package, folder):
 def check_imports(source, build, scratch):
     package = archive(release_files(source, build))
     folder = packed.unpack(package, scratch / "archive")
+    # A Linux program's C library checks show only in the probe its build
+    # compiled with the same flags; a Windows program's flags in its header.
+    probe = None if packed.facts(build)["imports"] else build / "fortify_probe"
     for program in programs_in(build, folder).values():
         try:
             print(f"{package.name}: {packed.check_imports(build, program)}")
+            packed.check_hardening(program, probe, build.name)
         except Fault as fault:
             raise in_package(package, folder)(fault) from None
 
