@@ -1,6 +1,6 @@
 """What every check of installed and packed programs shares: a build's
 facts (build-facts.json), what a package holds and unpacking it, the one
-reader of ELF symbol versions and of Windows imports, and running a
+reader of ELF files and the one of Windows programs, and running a
 program against the simulated unit as its build's own program runs.
 
 Run as a command, it is that last helper for the shell scripts, and a
@@ -9,7 +9,7 @@ reader of a build's install lists:
     packed.py run-and-compare BUILD PROGRAM [VERDICT] [--through COMMAND...]
     packed.py members BUILD COMPONENT [PREFIX]
     packed.py package-members PACKAGE
-    packed.py hardening PROGRAM PROBE PLATFORM
+    packed.py program BUILD PROGRAM
     packed.py fact BUILD NAME
 
 run-and-compare runs PROGRAM against BUILD's simulated unit, under the
@@ -23,9 +23,8 @@ for programs an installer put on PATH). It prints the
 banner's build line and what kelvask-verdict said; on a fault, says which
 and ends with status 1.
 
-hardening holds a Linux program to the hardening the build declares, read
-from its own headers (PIE, RELRO, BIND_NOW, a stack that cannot run code,
-the stack protector, and the C library's checks, read from PROBE).
+program holds a program of BUILD to the imports and the hardening its
+build declares, as the release holds each packed program.
 
 fact prints one of BUILD's facts that is a list, an item a line.
 """
@@ -198,51 +197,80 @@ def elf_hardening(program, probe):
     ]
 
 
+# --- What a Windows program imports and carries ------------------------------
+class PortableExecutable:
+    """The one reader of Windows programs for every check: the fields of its
+    PE header the checks need, read from the file's bytes."""
+
+    def __init__(self, program):
+        self.data = pathlib.Path(program).read_bytes()
+        self.header = self.number(0x3C, 4) + 4  # the COFF header, after "PE\0\0"
+        self.optional = self.header + 20
+        self.wide = self.number(self.optional, 2) == 0x20B  # PE32+
+        self.directories = self.optional + (112 if self.wide else 96)
+
+    def number(self, at, size):
+        return int.from_bytes(self.data[at:at + size], "little")
+
+    def text(self, at):
+        return self.data[at:self.data.index(b"\0", at)].decode("ascii")
+
+    def directory(self, index):
+        return self.number(self.directories + 8 * index, 4)
+
+    def file_offset(self, address):
+        """Where a relative virtual address lies in the file, through the
+        section table."""
+        sections = self.optional + self.number(self.header + 16, 2)
+        for section in range(sections, sections + 40 * self.number(self.header + 2, 2), 40):
+            start = self.number(section + 12, 4)
+            size = max(self.number(section + 8, 4), self.number(section + 16, 4))
+            if start <= address < start + size:
+                return address - start + self.number(section + 20, 4)
+        raise Fault(f"the address {address:#x} lies in no section")
+
+    def machine(self):
+        return {0x8664: "x86-64, PE32+", 0x14C: "x86, PE32"}.get(self.number(self.header, 2), "another machine")
+
+    def imports(self):
+        """The libraries its import directory names."""
+        names = []
+        descriptor = self.file_offset(self.directory(1))
+        while self.number(descriptor + 12, 4):
+            names.append(self.text(self.file_offset(self.number(descriptor + 12, 4))))
+            descriptor += 20
+        return sorted(names)
+
+
 def pe_hardening(program):
-    """The header flags Windows hardens a program by, read from its PE
-    header: relocatable, so ASLR can move it, with its relocations kept; no
-    code run from data pages (DEP); and, for a 64-bit program, the full
-    address space for ASLR."""
-    data = pathlib.Path(program).read_bytes()
-    header = int.from_bytes(data[0x3C:0x40], "little") + 4
-    optional = header + 20
-    wide = int.from_bytes(data[optional:optional + 2], "little") == 0x20B
-    flags = int.from_bytes(data[optional + 70:optional + 72], "little")
-    relocations = optional + (112 if wide else 96) + 5 * 8
+    """The header flags Windows hardens a program by: relocatable, so ASLR
+    can move it, with its relocations kept; no code run from data pages
+    (DEP); and, for a 64-bit program, the full address space for ASLR."""
+    pe = PortableExecutable(program)
+    flags = pe.number(pe.optional + 70, 2)  # DllCharacteristics, in both layouts
     properties = [
         ("DYNAMIC_BASE", "DllCharacteristics 0x0040", bool(flags & 0x0040)),
         ("NX_COMPAT", "DllCharacteristics 0x0100", bool(flags & 0x0100)),
         ("RELOCATIONS", "not stripped, and a base relocation table",
-         not int.from_bytes(data[header + 18:header + 20], "little") & 0x0001
-         and int.from_bytes(data[relocations:relocations + 4], "little") != 0),
+         not pe.number(pe.header + 18, 2) & 0x0001 and pe.directory(5) != 0),
     ]
-    if wide:
+    if pe.wide:
         properties.append(("HIGH_ENTROPY_VA", "DllCharacteristics 0x0020", bool(flags & 0x0020)))
     return properties
 
 
-def check_hardening(program, probe, platform):
-    """Prints each property; a fault names every one that is missing. A
-    Windows program is read from its PE header (probe: None)."""
-    for path in (program, probe):
-        if path and not pathlib.Path(path).exists():
-            raise Fault(f"{path} is missing: build the preset {platform} first")
-    properties = elf_hardening(program, probe) if probe else pe_hardening(program)
-    for name, evidence, shown in properties:
-        print(f"{name}: {'yes' if shown else 'MISSING'} ({evidence})")
-    missing = [name for name, _, shown in properties if not shown]
+def check_hardening(build, program):
+    """Holds a program to the hardening its build declares: a Linux
+    program's read from its ELF headers, and its C library checks from the
+    probe the build compiled with the same flags; a Windows program's from
+    its PE header. Returns a line to show; a fault names every property
+    that is missing."""
+    windows = bool(facts(build)["imports"])
+    properties = pe_hardening(program) if windows else elf_hardening(program, pathlib.Path(build) / "fortify_probe")
+    missing = [f"{name} ({evidence})" for name, evidence, shown in properties if not shown]
     if missing:
-        raise Fault(f"{platform}: {program} lacks {' '.join(missing)}")
-    print(f"{platform}: {program} carries every hardening property")
-
-
-def pe_imports(build, program):
-    """The libraries a Windows program imports, and the format objdump names."""
-    objdump = facts(build)["objdump"][0]
-    private = run([objdump, "-p", str(program)])
-    imports = sorted(re.findall(r"^\s*DLL Name: (\S+)$", private, re.MULTILINE))
-    file_format = re.search(r"file format (\S+)", run([objdump, "-f", str(program)])).group(1)
-    return imports, file_format
+        raise Fault(f"{program}: lacks {', '.join(missing)}")
+    return f"{pathlib.Path(program).name}: hardened, {' '.join(name for name, _, _ in properties)}"
 
 
 def version_text(number):
@@ -257,10 +285,10 @@ def check_imports(build, program):
     name = pathlib.Path(program).name
     if build_facts["imports"]:
         allowed = sorted(build_facts["imports"][pathlib.Path(program).stem])
-        imports, file_format = pe_imports(build, program)
-        if imports != allowed:
-            raise Fault(f"{program}: imports {' '.join(imports)}; its build allows {' '.join(allowed)} only")
-        return f"{name}: {file_format}, imports {' '.join(imports)}"
+        pe = PortableExecutable(program)
+        if pe.imports() != allowed:
+            raise Fault(f"{program}: imports {' '.join(pe.imports())}; its build allows {' '.join(allowed)} only")
+        return f"{name}: {pe.machine()}, imports {' '.join(pe.imports())}"
     newest = elf_newest_versions(program)
     for library, floor in build_facts["floors"].items():
         floor = tuple(int(part) for part in floor.split("."))
@@ -359,8 +387,8 @@ def main(arguments):
         return report_faults(lambda: print("\n".join(facts(arguments[1])[arguments[2]])))
     if arguments[:1] == ["package-members"] and len(arguments) == 2:
         return report_faults(lambda: print("\n".join(package_members(arguments[1]))))
-    if arguments[:1] == ["hardening"] and len(arguments) == 4:
-        return report_faults(lambda: check_hardening(*arguments[1:]))
+    if arguments[:1] == ["program"] and len(arguments) == 3:
+        return report_faults(lambda: print(check_imports(*arguments[1:]), check_hardening(*arguments[1:]), sep="\n"))
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -1,7 +1,7 @@
 // Kelvask.exe as a file: a console program for its build's processor
-// (x86-64 in PE32+, or x86 in PE32), that imports only system libraries,
-// carries one resource, the 64x64 32-bit icon group MAINICON, and is
-// hardened as kelvask-verdict.exe is.
+// (x86-64 in PE32+, or x86 in PE32) that carries one resource, the 64x64
+// 32-bit icon group MAINICON. Its imports and hardening are checked as the
+// release checks them (tests/packed.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,14 +65,6 @@ public:
         return At<std::uint32_t>(Optional() + Expected.Directories + static_cast<std::size_t>(Index) * 8);
     }
 
-    std::string Text(std::size_t Offset) const {
-        std::string Found;
-        while (Offset < Bytes.size() && Bytes[Offset] != '\0') {
-            Found.push_back(Bytes[Offset++]);
-        }
-        return Found;
-    }
-
     std::vector<char> Bytes;
 };
 
@@ -121,67 +113,6 @@ TEST_F(KelvaskExe, IsAConsoleProgramForItsProcessor) {
     EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Header() + 4), Expected.Machine);
     EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional()), Expected.Magic);
     EXPECT_EQ(Pe.At<std::uint16_t>(Pe.Optional() + 68), 3u);  // console subsystem, in both layouts
-}
-
-// The libraries a file imports, by the names its import directory gives.
-std::set<std::string> ImportedLibraries(const PortableExecutable& Pe) {
-    std::set<std::string> Imported;
-    for (std::size_t Descriptor = Pe.FileOffset(Pe.DirectoryAddress(1));
-         Descriptor + 20 <= Pe.Bytes.size() && Pe.At<std::uint32_t>(Descriptor + 12) != 0; Descriptor += 20) {
-        Imported.insert(Pe.Text(Pe.FileOffset(Pe.At<std::uint32_t>(Descriptor + 12))));
-    }
-    return Imported;
-}
-
-// The build's list of what a program may import, the names separated by
-// commas.
-std::set<std::string> Allowed(const std::string& List) {
-    std::set<std::string> Names;
-    for (std::size_t Start = 0; Start <= List.size();) {
-        const std::size_t End = std::min(List.find(',', Start), List.size());
-        Names.insert(List.substr(Start, End - Start));
-        Start = End + 1;
-    }
-    return Names;
-}
-
-TEST_F(KelvaskExe, ImportsOnlySystemLibraries) {
-    EXPECT_EQ(ImportedLibraries(Pe), Allowed(KELVASK_IMPORTS));
-}
-
-TEST(KelvaskVerdictExe, ImportsOnlySystemLibraries) {
-    EXPECT_EQ(ImportedLibraries(PortableExecutable(std::string(KELVASK_WINDOWS_BUILD_DIR) +
-                                                   "/verdict/kelvask-verdict.exe")),
-              Allowed(KELVASK_VERDICT_IMPORTS));
-}
-
-// The header flags Windows hardens a program by: relocatable, so ASLR can
-// move it (and it keeps its relocations, without which Windows cannot);
-// no code run from data pages (DEP); and, for a 64-bit program, the full
-// 64-bit address space for ASLR.
-void ExpectHardened(const PortableExecutable& Pe) {
-    constexpr std::uint16_t HighEntropyVa = 0x0020;
-    constexpr std::uint16_t DynamicBase = 0x0040;
-    constexpr std::uint16_t NxCompat = 0x0100;
-    constexpr std::uint16_t RelocationsStripped = 0x0001;
-    ASSERT_GT(Pe.Bytes.size(), 1024u) << "build " << KELVASK_WINDOWS_BUILD_DIR << " first";
-    const auto Flags = Pe.At<std::uint16_t>(Pe.Optional() + 70);  // DllCharacteristics, in both layouts
-    EXPECT_TRUE(Flags & DynamicBase) << "no DYNAMIC_BASE (ASLR)";
-    EXPECT_TRUE(Flags & NxCompat) << "no NX_COMPAT (DEP)";
-    if (WINDOWS_BITS == 64) {
-        EXPECT_TRUE(Flags & HighEntropyVa) << "no HIGH_ENTROPY_VA";
-    }
-    EXPECT_FALSE(Pe.At<std::uint16_t>(Pe.Header() + 22) & RelocationsStripped) << "relocations stripped";
-    EXPECT_NE(Pe.DirectoryAddress(5), 0u) << "no base relocation table";
-}
-
-TEST_F(KelvaskExe, IsHardened) {
-    ExpectHardened(Pe);
-}
-
-TEST(KelvaskVerdictExe, IsHardened) {
-    ExpectHardened(
-        PortableExecutable(std::string(KELVASK_WINDOWS_BUILD_DIR) + "/verdict/kelvask-verdict.exe"));
 }
 
 TEST_F(KelvaskExe, CarriesOnlyTheIconGroupMainicon) {

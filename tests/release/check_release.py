@@ -129,13 +129,10 @@ def in_package(package, folder):
 def check_imports(source, build, scratch):
     package = archive(release_files(source, build))
     folder = packed.unpack(package, scratch / "archive")
-    # A Linux program's C library checks show only in the probe its build
-    # compiled with the same flags; a Windows program's flags in its header.
-    probe = None if packed.facts(build)["imports"] else build / "fortify_probe"
     for program in programs_in(build, folder).values():
         try:
             print(f"{package.name}: {packed.check_imports(build, program)}")
-            packed.check_hardening(program, probe, build.name)
+            print(f"{package.name}: {packed.check_hardening(build, program)}")
         except Fault as fault:
             raise in_package(package, folder)(fault) from None
 
