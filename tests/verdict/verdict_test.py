@@ -817,9 +817,15 @@ document.body.dataset.layout = JSON.stringify(out);
 
 
 def chromium_command(scratch):
-    return ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    """Headless Chromium with a profile of its own in scratch. Beside its
+    profile it keeps settings and caches in the XDG folders (~/.config,
+    ~/.cache); those are in scratch too, so that this machine's home is
+    left as it was."""
+    home = tempfile.mkdtemp(dir=scratch)
+    return ["env", "XDG_CONFIG_HOME=" + os.path.join(home, "config"), "XDG_CACHE_HOME=" + os.path.join(home, "cache"),
+            "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + tempfile.mkdtemp(dir=scratch)]
+            "--user-data-dir=" + os.path.join(home, "profile")]
 
 
 class PageInABrowser(VerdictCase):
