@@ -286,9 +286,10 @@ def check_imports(build, program):
     if build_facts["imports"]:
         allowed = sorted(build_facts["imports"][pathlib.Path(program).stem])
         pe = PortableExecutable(program)
-        if pe.imports() != allowed:
-            raise Fault(f"{program}: imports {' '.join(pe.imports())}; its build allows {' '.join(allowed)} only")
-        return f"{name}: {pe.machine()}, imports {' '.join(pe.imports())}"
+        imports = pe.imports()
+        if imports != allowed:
+            raise Fault(f"{program}: imports {' '.join(imports)}; its build allows {' '.join(allowed)} only")
+        return f"{name}: {pe.machine()}, imports {' '.join(imports)}"
     newest = elf_newest_versions(program)
     for library, floor in build_facts["floors"].items():
         floor = tuple(int(part) for part in floor.split("."))
