@@ -4,7 +4,7 @@
     commands.py list RUNNER SOURCE    the commands RUNNER runs, each ended by NUL
 
 A command block is a fenced block of Markdown that names a shell (sh, bat
-for cmd, powershell), an .EX block of a manual page, or a run of indented
+for cmd, powershell), a line of an .EX block of a manual page, or a run of indented
 lines of the user's guide that start with a program's name. A Markdown
 block names the test that runs it as the second word of its fence
 (```sh native), a manual page's block in a comment line before it
@@ -185,8 +185,10 @@ def man_commands(name, text):
         runner = next((tag.group(1) for tag in tags if tag), "")
         is_break = lambda line: bool(re.match(r"^\.(PP|P|LP|SH|SS|TP|IP|EE|EX|\\\")( |$)", line))
         marked = bool(MARK.search(paragraph_before(lines, at, is_break)))
-        # One block, one command, however many lines it takes.
-        yield Command(name, at + 2, unescaped("\n".join(lines[at + 1:end])), "sh", runner, marked)
+        # One command a line, as a reader copies it from the page.
+        for number in range(at + 1, end):
+            if lines[number].strip():
+                yield Command(name, number + 1, unescaped(lines[number]), "sh", runner, marked)
 
 
 def guide_command(line):

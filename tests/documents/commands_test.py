@@ -38,12 +38,13 @@ class Finder(unittest.TestCase):
         [hidden] = found("doc.md", "markdown", "```text\nLibrary & Connection test\nKelvask.exe > r.txt\n```\n")
         self.assertEqual((hidden.text, hidden.dialect), ("Kelvask.exe > r.txt", "text"))
 
-    def test_a_manual_page_block_is_one_command_unescaped(self):
-        page = ('.SH EXAMPLES\nSave it (not run here: why).\n.PP\n.EX\ntr \\-d \\(aq\\er\\(aq |\n  grep x\n.EE\n'
-                '.PP\nThen:\n.PP\n.\\" run by: native\n.EX\nKelvask\n.EE\n')
-        [marked, run] = found("page.1", "man", page)
-        self.assertEqual((marked.text, marked.marked, marked.runner), ("tr -d '\\r' |\n  grep x", True, ""))
-        self.assertEqual((run.text, run.runner, run.marked), ("Kelvask", "native", False))
+    def test_a_manual_page_line_is_one_command_unescaped(self):
+        page = ('.SH EXAMPLES\nSave it (not run here: why).\n.PP\n.EX\ntr \\-d \\(aq\\er\\(aq < r.txt\n.EE\n'
+                '.PP\nThen:\n.PP\n.\\" run by: native\n.EX\nKelvask\n\nldd ./x.so\n.EE\n')
+        [marked, run, second] = found("page.1", "man", page)
+        self.assertEqual((marked.text, marked.marked, marked.runner), ("tr -d '\\r' < r.txt", True, ""))
+        self.assertEqual((run.text, run.runner, run.marked, run.line), ("Kelvask", "native", False, 12))
+        self.assertEqual((second.text, second.runner, second.line), ("ldd ./x.so", "native", 14))
 
     def test_the_guides_mark_belongs_to_its_own_list_item(self):
         guide = ("- First item (not run here: a reason):\n      msiexec /x a.msi\n"

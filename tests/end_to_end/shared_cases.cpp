@@ -673,10 +673,11 @@ void PrintTo(const QuotedLineCase& Case, std::ostream* Stream) {
 
 class QuotedLine : public ::testing::TestWithParam<QuotedLineCase> {};
 
-TEST_P(QuotedLine, StandsInTheDocumentsAndInTheReport) {
-    for (const char* Name : Documents) {
-        EXPECT_NE(DocumentText(Name).find(GetParam().Quote), std::string::npos) << Name;
-    }
+// The user's guide is where a user reads what each line means: every
+// download holds it. The README shows whole reports and points there.
+TEST_P(QuotedLine, StandsInTheGuideAndInTheReport) {
+    EXPECT_NE(DocumentText("docs/user-guide.txt").find(GetParam().Quote), std::string::npos)
+        << "docs/user-guide.txt";
     const std::string Report = T.Run(GetParam().Run).Report;
     if (GetParam().EndsTheReport) {
         EXPECT_TRUE(Report.ends_with(GetParam().Shown)) << Report;

@@ -38,7 +38,7 @@ import packed  # noqa: E402
 from windows_installer import installer_tables  # noqa: E402
 from packed import Fault  # noqa: E402
 
-# rpmlint's findings that stay, each explained in docs/releasing.md: the
+# rpmlint's findings that stay, and why: the
 # missing URL (Kelvask has no web page), and the manual pages that Debian
 # 12's rpmlint 2.4 never counts (it files each under its section instead of
 # its name); and the missing signature of an RPM packed without an OpenPGP

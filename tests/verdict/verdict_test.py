@@ -600,15 +600,15 @@ class MessagesAndUsage(VerdictCase):
 
 
 def normalised(text):
-    """A document's text as words: roff's escapes and Markdown's line breaks
-    and code marks gone."""
-    text = text.replace("\\-", "-").replace("\\(aq", "'").replace("\\(em", "\u2014").replace("`", "")
-    return " ".join(text.split())
+    """A Markdown document's text as words: its line breaks and code marks
+    gone."""
+    return " ".join(text.replace("`", "").split())
 
 
 class WhatToDo(VerdictCase):
     """Each verdict's one sentence of advice: on the page, in the text, and
-    in the administrators' document and the manual page word for word."""
+    in the administrators' document word for word. The manual page leaves
+    the advice to the program's output."""
 
     def test_every_verdict_its_advice_everywhere(self):
         room = os.path.join(self.scratch, "every-verdict")
@@ -628,12 +628,12 @@ class WhatToDo(VerdictCase):
         _, text, _ = self.programs.verdict(self.programs.path(room), missing)
         told = dict(re.findall(r"^what to do about ([a-z-]+): (.*)$", text.decode(), re.MULTILINE))
         self.assertEqual(told, {name: sentence for name, sentence in advice.items() if name != "success"})
-        for document in (os.path.join("docs", "administrators.md"), os.path.join("docs", "kelvask-verdict.1")):
-            with open(os.path.join(SOURCE, document), encoding="utf-8") as file:
-                words = normalised(file.read())
-            for name, sentence in advice.items():
-                with self.subTest(document=document, verdict=name):
-                    self.assertTrue(normalised(sentence) in words, "%s does not say: %s" % (document, sentence))
+        document = os.path.join("docs", "administrators.md")
+        with open(os.path.join(SOURCE, document), encoding="utf-8") as file:
+            words = normalised(file.read())
+        for name, sentence in advice.items():
+            with self.subTest(verdict=name):
+                self.assertTrue(normalised(sentence) in words, "%s does not say: %s" % (document, sentence))
 
 
 class CommandPrompt(VerdictCase):
