@@ -172,8 +172,10 @@ def check_lint(source, build, scratch):
         if signer:
             check_rpm_signature(files["rpm"], signer, scratch)
         expected = RPMLINT_EXPECTED + [RPMLINT_SIGNED if signer else RPMLINT_UNSIGNED]
+        # rpmlint's spelling checker (enchant) keeps a word list in
+        # XDG_CONFIG_HOME: the scratch folder too, not this machine's home.
         done = subprocess.run(["rpmlint", "-c", str(source / "packaging" / "rpmlint.toml"), str(files["rpm"])],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=dict(os.environ, XDG_CONFIG_HOME=str(scratch)))
         findings = [line for line in done.stdout.splitlines() if re.search(r": [EWI]: ", line)]
         print(f"{files['rpm'].name}: rpmlint: " + ("\n  ".join([""] + findings) if findings else "nothing"))
         unexpected = [line for line in findings if re.search(r": [EW]: ", line)

@@ -816,16 +816,22 @@ document.body.dataset.layout = JSON.stringify(out);
 </script>"""
 
 
-def chromium_command(scratch):
-    """Headless Chromium with a profile of its own in scratch. Beside its
-    profile it keeps settings and caches in the XDG folders (~/.config,
-    ~/.cache); those are in scratch too, so that this machine's home is
-    left as it was."""
+def home_in(scratch):
+    """A home of a client's own in scratch, and the env command that gives
+    it the XDG folders there: beside its profile, Chromium keeps settings
+    and caches in ~/.config and ~/.cache, and LibreOffice its dconf cache,
+    so that without them this machine's home would not be left as it was."""
     home = tempfile.mkdtemp(dir=scratch)
-    return ["env", "XDG_CONFIG_HOME=" + os.path.join(home, "config"), "XDG_CACHE_HOME=" + os.path.join(home, "cache"),
-            "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + os.path.join(home, "profile")]
+    return home, ["env", "XDG_CONFIG_HOME=" + os.path.join(home, "config"),
+                  "XDG_CACHE_HOME=" + os.path.join(home, "cache")]
+
+
+def chromium_command(scratch):
+    """Headless Chromium with a profile and a home of its own in scratch."""
+    home, env = home_in(scratch)
+    return env + ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--user-data-dir=" + os.path.join(home, "profile")]
 
 
 class PageInABrowser(VerdictCase):
@@ -951,8 +957,9 @@ class TableInASpreadsheet(VerdictCase):
         _, output, _ = self.programs.verdict("--csv", room)
         table = self.save("room.csv", output)
         expected = list(csv.reader(io.StringIO(output.decode("utf-8")[1:], newline=""), strict=True))
-        profile = tempfile.mkdtemp(dir=self.scratch)
-        subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless",
+        home, env = home_in(self.scratch)
+        profile = os.path.join(home, "profile")
+        subprocess.run(env + ["soffice", "-env:UserInstallation=file://" + profile, "--headless",
                         "--infilter=CSV:44,34,76,1", "--convert-to", "fods", "--outdir", self.scratch, table],
                        capture_output=True, timeout=300, check=True)
         names = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
