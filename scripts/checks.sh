@@ -16,6 +16,12 @@
 #                  which CTest sets): a program run against the simulated
 #                  unit and compared with its build's, a build's install
 #                  lists, a release file's members
+#   home_in_scratch
+#                  gives the script a home in $scratch, for a script that
+#                  runs rpm: on Debian, rpm keeps a database of its own in
+#                  ~/.rpmdb, which its first use makes (rpmbuild, rpm -qp,
+#                  rpmlint), and the checks leave this machine's home as it
+#                  was; gpg still finds the caller's keys (GNUPGHOME)
 #   compare_files FIRST SECOND LABEL [LEFT_OUT...]
 #                  compares two folders' files by name, those named
 #                  LEFT_OUT aside; says each that differs or is in one
@@ -25,6 +31,12 @@ begin_checks() {
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     failures=0
+}
+
+home_in_scratch() {
+    export GNUPGHOME=${GNUPGHOME:-$HOME/.gnupg}
+    export HOME=$scratch/home
+    mkdir -p "$HOME"
 }
 
 quietly() {

@@ -140,10 +140,12 @@ def unpack(package, folder):
 def rpm_query(package, query_format):
     """rpm -qp --qf of a package file, read from standard input: rpm expands
     a package's name as a shell expands words, which a quote in the path
-    (a user's "Jürgen's" folder) breaks."""
-    with open(package, "rb") as stream:
+    (a user's "Jürgen's" folder) breaks. On Debian, rpm makes a database of
+    its own in ~/.rpmdb at its first use: its home here is a folder of the
+    query's own, so that this machine's is left as it was."""
+    with open(package, "rb") as stream, tempfile.TemporaryDirectory() as home:
         return subprocess.run(["rpm", "-qp", "--qf", query_format, "/dev/stdin"], stdin=stream,
-                              capture_output=True, text=True, check=True).stdout
+                              capture_output=True, text=True, check=True, env=dict(os.environ, HOME=home)).stdout
 
 
 def run(command, binary=False, **options):

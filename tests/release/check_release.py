@@ -42,9 +42,9 @@ from packed import Fault  # noqa: E402
 # missing URL (Kelvask has no web page), and the manual pages that Debian
 # 12's rpmlint 2.4 never counts (it files each under its section instead of
 # its name); and the missing signature of an RPM packed without an OpenPGP
-# key, or, of a signed one, the key unknown to this machine's own rpm
-# database, which the checks leave as it was (rpm -K checks the signature
-# with the key in a database of its own).
+# key, or, of a signed one, the key unknown to rpm's database, an empty one
+# in the scratch folder (rpm -K checks the signature with the key in a
+# database of its own).
 RPMLINT_EXPECTED = [r"W: no-url-tag$", r"W: no-manual-page-for-binary Kelvask$",
                     r"W: no-manual-page-for-binary kelvask$", r"W: no-manual-page-for-binary kelvask-verdict$"]
 RPMLINT_UNSIGNED = r"E: no-signature$"
@@ -173,9 +173,11 @@ def check_lint(source, build, scratch):
             check_rpm_signature(files["rpm"], signer, scratch)
         expected = RPMLINT_EXPECTED + [RPMLINT_SIGNED if signer else RPMLINT_UNSIGNED]
         # rpmlint's spelling checker (enchant) keeps a word list in
-        # XDG_CONFIG_HOME: the scratch folder too, not this machine's home.
+        # XDG_CONFIG_HOME, and rpm its database in ~/.rpmdb on Debian: both in
+        # the scratch folder, not in this machine's home.
         done = subprocess.run(["rpmlint", "-c", str(source / "packaging" / "rpmlint.toml"), str(files["rpm"])],
-                              capture_output=True, text=True, env=dict(os.environ, XDG_CONFIG_HOME=str(scratch)))
+                              capture_output=True, text=True,
+                              env=dict(os.environ, HOME=str(scratch), XDG_CONFIG_HOME=str(scratch)))
         findings = [line for line in done.stdout.splitlines() if re.search(r": [EWI]: ", line)]
         print(f"{files['rpm'].name}: rpmlint: " + ("\n  ".join([""] + findings) if findings else "nothing"))
         unexpected = [line for line in findings if re.search(r": [EW]: ", line)
