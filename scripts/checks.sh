@@ -17,11 +17,13 @@
 #                  unit and compared with its build's, a build's install
 #                  lists, a release file's members
 #   home_in_scratch
-#                  gives the script a home in $scratch, for a script that
-#                  runs rpm: on Debian, rpm keeps a database of its own in
-#                  ~/.rpmdb, which its first use makes (rpmbuild, rpm -qp,
-#                  rpmlint), and the checks leave this machine's home as it
-#                  was; gpg still finds the caller's keys (GNUPGHOME)
+#                  gives the script a home in $scratch, its XDG folders
+#                  included, for a script that runs rpm: on Debian, rpm
+#                  keeps a database of its own in ~/.rpmdb, which its first
+#                  use makes (rpmbuild, rpm -qp, rpmlint), and the checks
+#                  leave this machine's home as it was; gpg still finds the
+#                  caller's keys (GNUPGHOME). tests/packed.py's
+#                  home_in_scratch does the same for the Python checks
 #   compare_files FIRST SECOND LABEL [LEFT_OUT...]
 #                  compares two folders' files by name, those named
 #                  LEFT_OUT aside; says each that differs or is in one
@@ -36,6 +38,7 @@ begin_checks() {
 home_in_scratch() {
     export GNUPGHOME=${GNUPGHOME:-$HOME/.gnupg}
     export HOME=$scratch/home
+    unset XDG_CONFIG_HOME XDG_CACHE_HOME
     mkdir -p "$HOME"
 }
 

@@ -140,12 +140,24 @@ def unpack(package, folder):
 def rpm_query(package, query_format):
     """rpm -qp --qf of a package file, read from standard input: rpm expands
     a package's name as a shell expands words, which a quote in the path
-    (a user's "Jürgen's" folder) breaks. On Debian, rpm makes a database of
-    its own in ~/.rpmdb at its first use: its home here is a folder of the
-    query's own, so that this machine's is left as it was."""
-    with open(package, "rb") as stream, tempfile.TemporaryDirectory() as home:
+    (a user's "Jürgen's" folder) breaks. Its callers give rpm a home in
+    their scratch folder (home_in_scratch)."""
+    with open(package, "rb") as stream:
         return subprocess.run(["rpm", "-qp", "--qf", query_format, "/dev/stdin"], stdin=stream,
-                              capture_output=True, text=True, check=True, env=dict(os.environ, HOME=home)).stdout
+                              capture_output=True, text=True, check=True).stdout
+
+
+def home_in_scratch(scratch):
+    """Gives this process and its children a home in scratch, its XDG
+    folders included, as scripts/checks.sh's home_in_scratch does: on
+    Debian, rpm makes a database of its own in ~/.rpmdb at its first use,
+    and rpmlint's spelling checker a word list in ~/.config; the checks
+    leave this machine's home as it was. gpg still finds the caller's keys."""
+    os.environ.setdefault("GNUPGHOME", os.path.join(os.path.expanduser("~"), ".gnupg"))
+    os.environ["HOME"] = str(pathlib.Path(scratch) / "home")
+    for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+        os.environ.pop(name, None)
+    os.makedirs(os.environ["HOME"], exist_ok=True)
 
 
 def run(command, binary=False, **options):

@@ -4,11 +4,11 @@
     commands.py list RUNNER SOURCE    the commands RUNNER runs, each ended by NUL
 
 A command block is a fenced block of Markdown that names a shell (sh, bat
-for cmd, powershell), a line of an .EX block of a manual page, or a run of indented
-lines of the user's guide that start with a program's name. A Markdown
-block names the test that runs it as the second word of its fence
-(```sh native), a manual page's block in a comment line before it
-(.\\" run by: native); neither shows when the document is read. A command
+for cmd, powershell), an .EX block of a manual page (one command a line),
+or a run of indented lines of the user's guide that start with a program's
+name. A Markdown block names the test that runs it as the second word of
+its fence (```sh native), a manual page's block in a comment line before
+it (.\\" run by: native); neither shows when the document is read. A command
 is run when a block of its runner holds it, in any document: the guide
 shows the README's lines, so the README's runner runs the guide's too.
 

@@ -172,12 +172,8 @@ def check_lint(source, build, scratch):
         if signer:
             check_rpm_signature(files["rpm"], signer, scratch)
         expected = RPMLINT_EXPECTED + [RPMLINT_SIGNED if signer else RPMLINT_UNSIGNED]
-        # rpmlint's spelling checker (enchant) keeps a word list in
-        # XDG_CONFIG_HOME, and rpm its database in ~/.rpmdb on Debian: both in
-        # the scratch folder, not in this machine's home.
         done = subprocess.run(["rpmlint", "-c", str(source / "packaging" / "rpmlint.toml"), str(files["rpm"])],
-                              capture_output=True, text=True,
-                              env=dict(os.environ, HOME=str(scratch), XDG_CONFIG_HOME=str(scratch)))
+                              capture_output=True, text=True)
         findings = [line for line in done.stdout.splitlines() if re.search(r": [EWI]: ", line)]
         print(f"{files['rpm'].name}: rpmlint: " + ("\n  ".join([""] + findings) if findings else "nothing"))
         unexpected = [line for line in findings if re.search(r": [EW]: ", line)
@@ -248,6 +244,7 @@ def main(arguments):
 
     def run_check():
         with tempfile.TemporaryDirectory() as scratch:
+            packed.home_in_scratch(scratch)
             CHECKS[check](source, build, pathlib.Path(scratch), *arguments[3:])
 
     return packed.report_faults(run_check)
