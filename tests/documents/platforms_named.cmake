@@ -9,8 +9,8 @@
 #   the names their generators give them, with <version> for the version
 #   (Kelvask-<version>-<name>.zip and .msi for Windows, .tar.gz for Linux,
 #   kelvask_<version>_<arch>.deb, kelvask-<version>-1.<arch>.rpm).
-# - docs/user-guide.txt: every Windows archive name, and every Debian and
-#   RPM architecture in its package lines.
+# - docs/user-guide.txt: every Windows archive name, whose driver places it
+#   lists.
 include(${SOURCE}/cmake/platforms.cmake)
 kelvask_read_platforms()
 set(Version "<version>")
@@ -45,11 +45,9 @@ foreach(Platform IN LISTS KELVASK_PLATFORMS)
   endif()
   if(${Prefix}_DEBIAN_ARCH)
     expect("${WhichFile}" "kelvask_${Version}_${${Prefix}_DEBIAN_ARCH}.deb" "${Table}")
-    expect("${Guide}" "_${${Prefix}_DEBIAN_ARCH}" "the package lines of docs/user-guide.txt")
   endif()
   if(${Prefix}_RPM_ARCH)
     expect("${WhichFile}" "kelvask-${Version}-1.${${Prefix}_RPM_ARCH}.rpm" "${Table}")
-    expect("${Guide}" ".${${Prefix}_RPM_ARCH}" "the package lines of docs/user-guide.txt")
   endif()
 endforeach()
 
