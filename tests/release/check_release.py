@@ -38,13 +38,12 @@ import packed  # noqa: E402
 from windows_installer import installer_tables  # noqa: E402
 from packed import Fault  # noqa: E402
 
-# rpmlint's findings that stay, and why: the
-# missing URL (Kelvask has no web page), and the manual pages that Debian
-# 12's rpmlint 2.4 never counts (it files each under its section instead of
-# its name); and the missing signature of an RPM packed without an OpenPGP
-# key, or, of a signed one, the key unknown to rpm's database, an empty one
-# in the scratch folder (rpm -K checks the signature with the key in a
-# database of its own).
+# rpmlint's findings that stay, and why: the missing URL (Kelvask has no
+# web page), and the manual pages that Debian 12's rpmlint 2.4 never counts
+# (it files each under its section instead of its name); and the missing
+# signature of an RPM packed without an OpenPGP key, or, of a signed one,
+# the key unknown to rpm's database, an empty one in the scratch folder
+# (rpm -K checks the signature with the key in a database of its own).
 RPMLINT_EXPECTED = [r"W: no-url-tag$", r"W: no-manual-page-for-binary Kelvask$",
                     r"W: no-manual-page-for-binary kelvask$", r"W: no-manual-page-for-binary kelvask-verdict$"]
 RPMLINT_UNSIGNED = r"E: no-signature$"
