@@ -54,6 +54,14 @@ OUTCOMES = [
 ]
 STATUS_FIELDS = ("open_status", "led_enable_status", "led_colour_status", "close_status")
 
+# What Wine's start.exe writes, ending with status 1, when the process it
+# made for a program died inside Wine before the program's first
+# instruction (CreateProcess: "Internal error"). `wine` starts a 64-bit
+# program through start.exe, since Debian's `wine` is the 32-bit loader
+# where 32-bit Wine is installed. On a busy machine such a start fails now
+# and then; none of our code has run, so it is started once more.
+WINE_START_FAILED = b"Application could not be started, or no application associated with the specified file."
+
 
 class Programs:
     """The build's programs, natively or under Wine."""
@@ -91,6 +99,23 @@ class Programs:
     def command(self, program, *arguments):
         return (["wine", program] if self.wine else [program]) + list(arguments)
 
+    def run(self, command, check=False, **options):
+        """subprocess.run of a command(), its output and errors captured
+        unless the options send them elsewhere. A start that Wine failed
+        (WINE_START_FAILED) is made once more, and said on standard error.
+        check: any other status than 0 fails the test, with what was
+        written."""
+        options.setdefault("stdout", subprocess.PIPE)
+        options.setdefault("stderr", subprocess.PIPE)
+        run = subprocess.run(command, **options)
+        if self.wine and run.returncode == 1 and WINE_START_FAILED in (run.stdout or b""):
+            sys.stderr.write("Wine could not start %s (%r): started again\n" % (command[1], run.stdout))
+            run = subprocess.run(command, **options)
+        if check and run.returncode != 0:
+            raise AssertionError("%s ended with status %d; it wrote %r and %r"
+                                 % (command, run.returncode, run.stdout, run.stderr))
+        return run
+
     def banner_build(self):
         """What the banner names as the build: for an exe, from the machine
         its PE header gives; on Linux, this machine's processor."""
@@ -108,21 +133,20 @@ class Programs:
         environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
         environment.update({"DRDAQ_SIM_" + k: v for k, v in unit_settings.items()})
         arguments = [self.path(self.used_unit(variant))] if variant else []
-        run = subprocess.run(self.command(self.kelvask_file, *arguments), cwd=folder, env=environment,
-                             stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=60, check=True)
+        run = self.run(self.command(self.kelvask_file, *arguments), cwd=folder, env=environment,
+                       stdin=subprocess.DEVNULL, timeout=60, check=True)
         return run.stdout
 
     def verdict(self, *arguments, stdin=None, user=()):
         """user: a command that runs it as another user (setpriv)."""
-        run = subprocess.run(list(user) + self.command(self.verdict_file, *arguments), input=stdin,
-                             capture_output=True, timeout=120)
+        run = self.run(list(user) + self.command(self.verdict_file, *arguments), input=stdin, timeout=120)
         return run.returncode, run.stdout, run.stderr
 
     def verdict_to(self, stdout, *arguments, before_exec=None):
         """The status and standard error of a run whose standard output is
         the given file (or closed, by before_exec)."""
-        run = subprocess.run(self.command(self.verdict_file, *arguments), stdin=subprocess.DEVNULL, stdout=stdout,
-                             stderr=subprocess.PIPE, timeout=120, preexec_fn=before_exec)
+        run = self.run(self.command(self.verdict_file, *arguments), stdin=subprocess.DEVNULL, stdout=stdout,
+                       timeout=120, preexec_fn=before_exec)
         return run.returncode, run.stderr
 
 
@@ -307,9 +331,9 @@ class EveryOutcome(VerdictCase):
         shutil.copy(self.programs.unit("full"), folder)
         unit = os.path.join(folder, os.path.basename(self.programs.unit("full")))
         environment = {k: v for k, v in os.environ.items() if not k.startswith(("DRDAQ_SIM_", "LD_LIBRARY"))}
-        report = subprocess.run(self.programs.command(self.programs.kelvask_file, self.programs.path(unit)),
-                                env=environment, cwd=self.scratch, stdout=subprocess.PIPE, timeout=60,
-                                check=True).stdout
+        report = self.programs.run(self.programs.command(self.programs.kelvask_file, self.programs.path(unit)),
+                                   env=environment, cwd=self.scratch, stdin=subprocess.DEVNULL, timeout=60,
+                                   check=True).stdout
         found = self.verdict_of(report)
         self.assertEqual((found["verdict"], found["library"]), ("success", self.programs.path(unit)))
         self.assertEqual(found["warnings"],
