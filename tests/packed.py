@@ -16,10 +16,11 @@ run-and-compare runs PROGRAM against BUILD's simulated unit, under the
 emulator BUILD's toolchain names, beside BUILD's own Kelvask: it must
 write the same report byte for byte, end with status 0, and BUILD's own
 kelvask-verdict must read that report as a success. VERDICT, a
-kelvask-verdict to check too, must read it the same way. --through, as
-the last option, gives the command that starts PROGRAM and VERDICT in
-place of the build's emulator (`scripts/wine-prefix PREFIX wine cmd /c`
-for programs an installer put on PATH). It prints the
+kelvask-verdict to check too, must read it the same way. A start that
+Wine itself failed is made once more, and said (WINE_START_FAILED).
+--through, as the last option, gives the command that starts PROGRAM and
+VERDICT in place of the build's emulator (`scripts/wine-prefix PREFIX
+wine cmd /c` for programs an installer put on PATH). It prints the
 banner's build line and what kelvask-verdict said; on a fault, says which
 and ends with status 1.
 
@@ -315,6 +316,21 @@ def check_imports(build, program):
 
 
 # --- Running a program against the simulated unit -----------------------------
+# What Wine's start.exe writes, ending with status 1, when the process it
+# made for a program died inside Wine before the program's first
+# instruction (CreateProcess: "Internal error"). `wine` starts a 64-bit
+# program through start.exe, since Debian's `wine` is the 32-bit loader
+# where 32-bit Wine is installed. On a busy machine such a start fails now
+# and then; none of our code has run, so the program is started once more.
+# (tests/end_to_end/wine_target.cpp knows the same words.)
+WINE_START_FAILED = b"Application could not be started, or no application associated with the specified file."
+
+
+def wine_failed_to_start(status, output):
+    """Whether a run's status and standard output are start.exe's failure."""
+    return status == 1 and WINE_START_FAILED in (output or b"")
+
+
 def run_against_unit(build, program, *arguments, stdin=None, through=None):
     """Runs a program of the build's platform against its simulated unit,
     under the emulator its toolchain names, or through the command given
@@ -327,11 +343,16 @@ def run_against_unit(build, program, *arguments, stdin=None, through=None):
     command = (through or facts(build)["emulator"]) + [str(program), *arguments]
     # Into a file, not a pipe: Wine's server, which the program may start,
     # outlives it holding its standard output, so a pipe would never end.
-    with tempfile.TemporaryFile() as output:
-        done = subprocess.run(command, cwd=unit, env=environment, input=stdin, stdout=output,
-                              stderr=subprocess.DEVNULL)
-        output.seek(0)
-        return done.returncode, output.read()
+    for _ in range(2):
+        with tempfile.TemporaryFile() as output:
+            done = subprocess.run(command, cwd=unit, env=environment, input=stdin, stdout=output,
+                                  stderr=subprocess.DEVNULL)
+            output.seek(0)
+            written = output.read()
+        if not wine_failed_to_start(done.returncode, written):
+            break
+        print(f"Wine could not start {program}: started again", file=sys.stderr)
+    return done.returncode, written
 
 
 def verdict_of(build, verdict, report, through=None):

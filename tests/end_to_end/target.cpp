@@ -1,5 +1,6 @@
 #include "target.h"
 
+#include <cstdio>
 #include <filesystem>
 
 std::string JournalPath(const std::string& Scratch) {
@@ -16,15 +17,22 @@ ChildProcess Target::Prepare(const KelvaskRun& Run, const std::string& Scratch) 
 }
 
 KelvaskResult Target::Run(const KelvaskRun& Run) const {
-    const std::string Scratch = MakeScratchFolder();
-    ChildProcess Child = Prepare(Run, Scratch);
-    Child.OutputPath = Scratch + "/report";
-    Child.Output = Run.Output;
-
     KelvaskResult Result;
-    Result.ExitStatus = RunChildProcess(Child);
-    Result.Report = ReadWholeFile(Child.OutputPath);
-    Result.Journal = ReadJournal(JournalPath(Scratch));
-    std::filesystem::remove_all(Scratch);
+    for (int Start = 1; Start <= 2; ++Start) {
+        const std::string Scratch = MakeScratchFolder();
+        ChildProcess Child = Prepare(Run, Scratch);
+        Child.OutputPath = Scratch + "/report";
+        Child.Output = Run.Output;
+
+        Result.ExitStatus = RunChildProcess(Child);
+        Result.Report = ReadWholeFile(Child.OutputPath);
+        Result.Journal = ReadJournal(JournalPath(Scratch));
+        std::filesystem::remove_all(Scratch);
+        if (!FailedToStart(Result)) {
+            break;
+        }
+        std::fprintf(stderr, "The emulator could not start the program (status %d): started again\n",
+                     Result.ExitStatus);
+    }
     return Result;
 }

@@ -73,8 +73,14 @@ public:
     // settings included; its output is not set. Files go to Scratch.
     ChildProcess Prepare(const KelvaskRun& Run, const std::string& Scratch) const;
 
-    // Runs the program to its end with its output in a file.
+    // Runs the program to its end with its output in a file. A run that
+    // the emulator failed to start is made once more, and said.
     KelvaskResult Run(const KelvaskRun& Run) const;
+
+    // Whether the emulator failed to start the program: a failure of its
+    // own, before the program's first instruction, which says nothing of
+    // the program.
+    virtual bool FailedToStart(const KelvaskResult&) const { return false; }
 
 protected:
     // The command, environment and folder that start the program.

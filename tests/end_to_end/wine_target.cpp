@@ -2,6 +2,7 @@
 
 #include "wine_target.h"
 
+#include "../wine_launcher/launcher_status.h"
 #include "wine_environment.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,19 @@ public:
     }
 
     std::string UnitPath(const std::string& Path) const override { return WindowsPath(Path); }
+
+    // Wine made a process for the launcher or for Kelvask.exe, and it died
+    // inside Wine before its first instruction: start.exe, through which
+    // `wine` starts a 64-bit launcher, then writes these words and ends
+    // with status 1 (tests/packed.py knows them too); the launcher ends
+    // with its status for that failure. A busy machine sees either now
+    // and then.
+    bool FailedToStart(const KelvaskResult& Result) const override {
+        return (Result.ExitStatus == 1 &&
+                Result.Report.find("Application could not be started, or no application associated with the "
+                                   "specified file.") != std::string::npos) ||
+               Result.ExitStatus == LauncherStatusWineFailedToStart;
+    }
 
 protected:
     ChildProcess Start(const KelvaskRun& Run, const std::string& Scratch) const override {

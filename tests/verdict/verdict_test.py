@@ -32,7 +32,9 @@ import xml.etree.ElementTree
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "documents"))
+sys.path.insert(0, os.path.join(SOURCE, "tests"))
 import commands  # noqa: E402  (the documents' commands)
+import packed  # noqa: E402  (how Wine's failed starts are told)
 
 
 OPTIONS = None
@@ -53,15 +55,6 @@ OUTCOMES = [
     ("info-missing", "without_info", {}, "success", 0, 0, 0, 0),
 ]
 STATUS_FIELDS = ("open_status", "led_enable_status", "led_colour_status", "close_status")
-
-# What Wine's start.exe writes, ending with status 1, when the process it
-# made for a program died inside Wine before the program's first
-# instruction (CreateProcess: "Internal error"). `wine` starts a 64-bit
-# program through start.exe, since Debian's `wine` is the 32-bit loader
-# where 32-bit Wine is installed. On a busy machine such a start fails now
-# and then; none of our code has run, so it is started once more.
-WINE_START_FAILED = b"Application could not be started, or no application associated with the specified file."
-
 
 class Programs:
     """The build's programs, natively or under Wine."""
@@ -102,13 +95,13 @@ class Programs:
     def run(self, command, check=False, **options):
         """subprocess.run of a command(), its output and errors captured
         unless the options send them elsewhere. A start that Wine failed
-        (WINE_START_FAILED) is made once more, and said on standard error.
-        check: any other status than 0 fails the test, with what was
-        written."""
+        (packed.wine_failed_to_start) is made once more, and said on
+        standard error. check: any other status than 0 fails the test,
+        with what was written."""
         options.setdefault("stdout", subprocess.PIPE)
         options.setdefault("stderr", subprocess.PIPE)
         run = subprocess.run(command, **options)
-        if self.wine and run.returncode == 1 and WINE_START_FAILED in (run.stdout or b""):
+        if packed.wine_failed_to_start(run.returncode, run.stdout):
             sys.stderr.write("Wine could not start %s (%r): started again\n" % (command[1], run.stdout))
             run = subprocess.run(command, **options)
         if check and run.returncode != 0:

@@ -17,6 +17,8 @@
 
 #include <string>
 
+#include "launcher_status.h"
+
 namespace {
 
 HANDLE InheritableStandardHandle(DWORD Which) {
@@ -88,7 +90,7 @@ int main() {
     PROCESS_INFORMATION Process{};
     if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, CreationFlags, nullptr, nullptr,
                         &Startup, &Process)) {
-        return 126;
+        return GetLastError() == ERROR_INTERNAL_ERROR ? LauncherStatusWineFailedToStart : 126;
     }
     // A run that hangs (a caller whose stack went astray may loop) is ended,
     // so it fails its case instead of holding up the suite.
