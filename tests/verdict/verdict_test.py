@@ -196,16 +196,13 @@ SHARED = {}
 def setUpModule():
     programs = Programs(OPTIONS.build, OPTIONS.wine)
     scratch = tempfile.mkdtemp(prefix="kelvask-verdict-reports-")
+    # Removed even when a report cannot be made (tearDownModule would not run).
+    unittest.addModuleCleanup(shutil.rmtree, scratch)
     empty = os.path.join(scratch, "empty")
     os.mkdir(empty)
     programs.unit_copies(os.path.join(scratch, "units"))
     reports = {name: programs.kelvask(variant, settings, empty) for name, variant, settings, *_ in OUTCOMES}
-    SHARED.update(programs=programs, scratch=scratch, reports=reports)
-
-
-def tearDownModule():
-    if "scratch" in SHARED:
-        shutil.rmtree(SHARED["scratch"])
+    SHARED.update(programs=programs, reports=reports)
 
 
 class VerdictCase(unittest.TestCase):
