@@ -56,6 +56,7 @@ OUTCOMES = [
 ]
 STATUS_FIELDS = ("open_status", "led_enable_status", "led_colour_status", "close_status")
 
+
 class Programs:
     """The build's programs, natively or under Wine."""
 
