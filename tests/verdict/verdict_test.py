@@ -94,7 +94,7 @@ class Programs:
         return (["wine", program] if self.wine else [program]) + list(arguments)
 
     def run(self, command, check=False, **options):
-        """subprocess.run of a command(), its output and errors captured
+        """subprocess.run of a command, its output and errors captured
         unless the options send them elsewhere. A start that Wine failed
         (packed.wine_failed_to_start) is made once more, and said on
         standard error. check: any other status than 0 fails the test,
@@ -667,8 +667,7 @@ class CommandPrompt(VerdictCase):
         when the status is another. path: a folder put first on cmd's PATH
         (Wine's WINEPATH), as an installer puts Kelvask's."""
         environment = dict(os.environ, WINEPATH=path) if path else None
-        run = subprocess.run(["wine", "cmd", "/c", line], cwd=folder, env=environment, capture_output=True,
-                             timeout=120)
+        run = self.programs.run(self.programs.command("cmd", "/c", line), cwd=folder, env=environment, timeout=120)
         self.assertEqual(run.returncode, status,
                          "%s ended with %d; it wrote %r and %r" % (line, run.returncode, run.stdout, run.stderr))
         return run
@@ -712,8 +711,7 @@ class CommandPrompt(VerdictCase):
         elsewhere = os.path.join(self.scratch, "elsewhere")
         os.mkdir(elsewhere)
         profile = self.cmd("echo %USERPROFILE%", elsewhere, 0).stdout.decode().strip()
-        documents = subprocess.run(["winepath", "-u", profile + "\\Documents"], capture_output=True,
-                                   check=True).stdout.decode().strip()
+        documents = self.programs.run(["winepath", "-u", profile + "\\Documents"], check=True).stdout.decode().strip()
         # Wine links Documents to this machine's home folder: the prefix
         # gets one of its own, so that the report stays inside it.
         if os.path.islink(documents):
